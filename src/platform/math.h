@@ -85,7 +85,10 @@ struct Quaternion {
     static Quaternion Euler(Vector3 degrees) { return Euler(degrees.x, degrees.y, degrees.z); }
     // Euler angles in degrees, each in [0, 360), that Euler() turns back into this rotation.
     Vector3 EulerAngles() const;
+    // Rotation by degrees about axis; a zero axis gives the identity.
     static Quaternion AngleAxis(float degrees, Vector3 axis);
+    // Shortest rotation that turns direction from into direction to (identity for zero vectors).
+    static Quaternion FromToRotation(Vector3 from, Vector3 to);
     // Rotation whose forward (+z) axis looks along forward, with up as close to upwards as possible.
     static Quaternion LookRotation(Vector3 forward, Vector3 up = Vector3::Up());
     static Quaternion Inverse(Quaternion q);
@@ -102,7 +105,9 @@ struct Quaternion {
     static Quaternion RotateTowards(Quaternion from, Quaternion to, float maxDegrees);
     Quaternion Normalized() const;
 
+    // Rotation b followed by rotation a.
     friend Quaternion operator*(Quaternion a, Quaternion b);
+    // Rotates v by q, which is expected to be unit length.
     friend Vector3 operator*(Quaternion q, Vector3 v);
     friend constexpr bool operator==(Quaternion a, Quaternion b) {
         return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
@@ -141,14 +146,21 @@ struct Matrix4x4 {
     static Matrix4x4 TRS(Vector3 t, Quaternion r, Vector3 s);
     // Perspective projection (vertical field of view in degrees) to clip space with depth -1..1,
     // looking down -z in view space.
+    // View space here is x right, y up, the camera looking along -z: a point at z = -nearPlane
+    // lands on depth -1 and one at z = -farPlane on +1, with w = -z (positive in front). A camera
+    // whose world transform looks along +z therefore builds its view matrix as
+    // TRS(0, identity, (1, 1, -1)) * cameraToWorld.Inverse(). Expects 0 < fov < 180, aspect > 0
+    // and nearPlane != farPlane.
     static Matrix4x4 Perspective(float fovDegrees, float aspect, float nearPlane, float farPlane);
+    // General inverse; a singular matrix gives the all-zero matrix.
     Matrix4x4 Inverse() const;
     float& At(int row, int col) { return m[col * 4 + row]; }
     float At(int row, int col) const { return m[col * 4 + row]; }
-    // Transforms a point with the perspective divide.
+    // Transforms a point with the perspective divide (skipped when w is exactly 0).
     Vector3 MultiplyPoint(Vector3 p) const;
     // Transforms a point as an affine transform (no divide).
     Vector3 MultiplyPoint3x4(Vector3 p) const;
+    // Transforms a direction by the upper 3x3 part (no translation).
     Vector3 MultiplyVector(Vector3 v) const;
     friend Matrix4x4 operator*(const Matrix4x4& a, const Matrix4x4& b);
 };
