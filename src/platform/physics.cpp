@@ -1,0 +1,198 @@
+#include "platform/physics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/device.h"
+
+namespace platform {
+
+namespace {
+
+// An oriented box in world space.
+struct Obb {
+    Vector3 center;
+    Vector3 axis[3];
+    float half[3];
+};
+
+Obb WorldBox(const BoxCollider& b) {
+    const Transform& t = b.transform();
+    Quaternion r = t.rotation();
+    Vector3 s = t.lossyScale();
+    Obb o;
+    o.center = t.TransformPoint(b.center);
+    o.axis[0] = r * Vector3::Right();
+    o.axis[1] = r * Vector3::Up();
+    o.axis[2] = r * Vector3::Forward();
+    o.half[0] = std::fabs(b.size.x * s.x) * 0.5f;
+    o.half[1] = std::fabs(b.size.y * s.y) * 0.5f;
+    o.half[2] = std::fabs(b.size.z * s.z) * 0.5f;
+    return o;
+}
+
+Vector3 ClosestPoint(const Obb& o, Vector3 p) {
+    Vector3 d = p - o.center;
+    Vector3 q = o.center;
+    for (int i = 0; i < 3; ++i) {
+        float dist = std::clamp(Vector3::Dot(d, o.axis[i]), -o.half[i], o.half[i]);
+        q += o.axis[i] * dist;
+    }
+    return q;
+}
+
+// Separating-axis test of two oriented boxes.
+bool BoxesOverlap(const Obb& a, const Obb& b) {
+    Vector3 axes[15];
+    int n = 0;
+    for (int i = 0; i < 3; ++i) axes[n++] = a.axis[i];
+    for (int i = 0; i < 3; ++i) axes[n++] = b.axis[i];
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) axes[n++] = Vector3::Cross(a.axis[i], b.axis[j]);
+    }
+    Vector3 d = b.center - a.center;
+    for (const Vector3& axis : axes) {
+        if (axis.SqrMagnitude() < 1e-10f) continue;  // parallel edges
+        float ra = 0, rb = 0;
+        for (int i = 0; i < 3; ++i) {
+            ra += a.half[i] * std::fabs(Vector3::Dot(a.axis[i], axis));
+            rb += b.half[i] * std::fabs(Vector3::Dot(b.axis[i], axis));
+        }
+        if (std::fabs(Vector3::Dot(d, axis)) > ra + rb) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void Collider::OnAttach() { device().physics.Register(this); }
+void Collider::OnDetach() { device().physics.Unregister(this); }
+
+bool Collider::IsLive() const { return enabled && gameObject().activeInHierarchy(); }
+
+Vector3 Collider::WorldCenter() const { return transform().TransformPoint(center); }
+
+bool Collider::Overlaps(const Collider& other) const {
+    auto* sa = dynamic_cast<const SphereCollider*>(this);
+    auto* sb = dynamic_cast<const SphereCollider*>(&other);
+    auto* ba = dynamic_cast<const BoxCollider*>(this);
+    auto* bb = dynamic_cast<const BoxCollider*>(&other);
+    if (sa && sb) {
+        float r = sa->WorldRadius() + sb->WorldRadius();
+        return (sa->WorldCenter() - sb->WorldCenter()).SqrMagnitude() <= r * r;
+    }
+    if (sa && bb) {
+        Vector3 c = sa->WorldCenter();
+        float r = sa->WorldRadius();
+        return (ClosestPoint(WorldBox(*bb), c) - c).SqrMagnitude() <= r * r;
+    }
+    if (ba && sb) return other.Overlaps(*this);
+    if (ba && bb) return BoxesOverlap(WorldBox(*ba), WorldBox(*bb));
+    return false;
+}
+
+std::optional<float> BoxCollider::Intersect(const Ray& ray, float maxDistance) const {
+    Obb o = WorldBox(*this);
+    // Slab test along each box axis.
+    float tMin = 0, tMax = maxDistance;
+    Vector3 d = o.center - ray.origin;
+    for (int i = 0; i < 3; ++i) {
+        float e = Vector3::Dot(o.axis[i], d);
+        float f = Vector3::Dot(o.axis[i], ray.direction);
+        if (std::fabs(f) > 1e-9f) {
+            float t1 = (e + o.half[i]) / f;
+            float t2 = (e - o.half[i]) / f;
+            if (t1 > t2) std::swap(t1, t2);
+            tMin = std::max(tMin, t1);
+            tMax = std::min(tMax, t2);
+            if (tMin > tMax) return std::nullopt;
+        } else if (-e - o.half[i] > 0 || -e + o.half[i] < 0) {
+            return std::nullopt;
+        }
+    }
+    return tMin;
+}
+
+float SphereCollider::WorldRadius() const {
+    Vector3 s = transform().lossyScale();
+    return radius * std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+}
+
+std::optional<float> SphereCollider::Intersect(const Ray& ray, float maxDistance) const {
+    Vector3 c = WorldCenter();
+    float r = WorldRadius();
+    Vector3 m = ray.origin - c;
+    float b = Vector3::Dot(m, ray.direction);
+    float cc = m.SqrMagnitude() - r * r;
+    if (cc <= 0) return 0.0f;  // the ray starts inside
+    if (b > 0) return std::nullopt;
+    float disc = b * b - cc;
+    if (disc < 0) return std::nullopt;
+    float t = -b - std::sqrt(disc);
+    if (t > maxDistance) return std::nullopt;
+    return std::max(t, 0.0f);
+}
+
+void Physics::Register(Collider* c) { colliders_.push_back(c); }
+
+void Physics::Unregister(Collider* c) {
+    std::erase(colliders_, c);
+    std::erase_if(touching_, [c](const auto& p) { return p.first == c || p.second == c; });
+}
+
+std::optional<RaycastHit> Physics::Raycast(const Ray& ray, float maxDistance) const {
+    std::optional<RaycastHit> best;
+    for (Collider* c : colliders_) {
+        if (!c->IsLive()) continue;
+        if (auto t = c->Intersect(ray, maxDistance)) {
+            if (!best || *t < best->distance) {
+                best = RaycastHit{c, *t, ray.origin + ray.direction * *t};
+            }
+        }
+    }
+    return best;
+}
+
+void Physics::UpdateTriggers() {
+    // Pairs in registration order, each pair once; at least one side is a trigger.
+    std::vector<std::pair<Collider*, Collider*>> now;
+    const size_t n = colliders_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Collider* a = colliders_[i];
+        if (!a->IsLive()) continue;
+        for (size_t j = i + 1; j < n; ++j) {
+            Collider* b = colliders_[j];
+            if (!(a->isTrigger || b->isTrigger) || !b->IsLive()) continue;
+            if (&a->gameObject() == &b->gameObject()) continue;
+            if (a->Overlaps(*b)) now.emplace_back(a, b);
+        }
+    }
+    auto has = [](const auto& list, const std::pair<Collider*, Collider*>& p) {
+        return std::find(list.begin(), list.end(), p) != list.end();
+    };
+    auto tell = [](Collider* self, Collider* other, bool enter) {
+        for (Behaviour* b : self->gameObject().GetComponents<Behaviour>()) {
+            if (!b->gameObject().activeInHierarchy()) continue;
+            if (enter) {
+                b->OnTriggerEnter(*other);
+            } else {
+                b->OnTriggerExit(*other);
+            }
+        }
+    };
+    auto before = std::exchange(touching_, now);
+    for (const auto& p : before) {
+        if (!has(now, p)) {
+            tell(p.first, p.second, false);
+            tell(p.second, p.first, false);
+        }
+    }
+    for (const auto& p : now) {
+        if (!has(before, p)) {
+            tell(p.first, p.second, true);
+            tell(p.second, p.first, true);
+        }
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,131 @@
+#include "platform/transform.h"
+
+#include <algorithm>
+
+#include "platform/game_object.h"
+
+namespace platform {
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    if (newParent == parent_) return;
+    // A transform cannot go under itself or its own descendants.
+    for (Transform* t = newParent; t; t = t->parent_) {
+        if (t == this) return;
+    }
+    Vector3 worldPos = position();
+    Quaternion worldRot = rotation();
+    Vector3 worldScale = lossyScale();
+    Detach();
+    parent_ = newParent;
+    if (parent_) parent_->children_.push_back(this);
+    if (worldPositionStays) {
+        SetPosition(worldPos);
+        SetRotation(worldRot);
+        Vector3 ps = parent_ ? parent_->lossyScale() : Vector3::One();
+        auto div = [](float a, float b) { return b != 0 ? a / b : a; };
+        localScale = {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)};
+    }
+    owner_.RefreshActive();
+}
+
+void Transform::Detach() {
+    if (!parent_) return;
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    parent_ = nullptr;
+}
+
+Transform* Transform::GetChild(int index) const {
+    if (index < 0 || index >= childCount()) return nullptr;
+    return children_[index];
+}
+
+Transform* Transform::Find(std::string_view name) const {
+    auto slash = name.find('/');
+    std::string_view head = name.substr(0, slash);
+    for (Transform* c : children_) {
+        if (c->owner_.name == head) {
+            if (slash == std::string_view::npos) return c;
+            if (Transform* deeper = c->Find(name.substr(slash + 1))) return deeper;
+        }
+    }
+    return nullptr;
+}
+
+int Transform::GetSiblingIndex() const {
+    if (!parent_) return 0;
+    const auto& s = parent_->children_;
+    return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    if (!parent_) return;
+    auto& s = parent_->children_;
+    s.erase(std::remove(s.begin(), s.end(), this), s.end());
+    index = std::clamp(index, 0, static_cast<int>(s.size()));
+    s.insert(s.begin() + index, this);
+}
+
+void Transform::SetAsLastSibling() {
+    if (parent_) SetSiblingIndex(parent_->childCount());
+}
+
+Transform* Transform::root() {
+    Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return t;
+}
+
+bool Transform::IsChildOf(const Transform& other) const {
+    for (const Transform* t = this; t; t = t->parent_) {
+        if (t == &other) return true;
+    }
+    return false;
+}
+
+Vector3 Transform::position() const {
+    return parent_ ? parent_->TransformPoint(localPosition) : localPosition;
+}
+
+void Transform::SetPosition(Vector3 world) {
+    localPosition = parent_ ? parent_->InverseTransformPoint(world) : world;
+}
+
+Quaternion Transform::rotation() const {
+    return parent_ ? parent_->rotation() * localRotation : localRotation;
+}
+
+void Transform::SetRotation(Quaternion world) {
+    localRotation = parent_ ? Quaternion::Inverse(parent_->rotation()) * world : world;
+}
+
+Vector3 Transform::lossyScale() const {
+    return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale) : localScale;
+}
+
+Vector3 Transform::TransformPoint(Vector3 local) const {
+    return position() + rotation() * Vector3::Scale(lossyScale(), local);
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 world) const {
+    Vector3 v = Quaternion::Inverse(rotation()) * (world - position());
+    Vector3 s = lossyScale();
+    auto div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
+    return {div(v.x, s.x), div(v.y, s.y), div(v.z, s.z)};
+}
+
+Matrix4x4 Transform::localToWorldMatrix() const {
+    return Matrix4x4::TRS(position(), rotation(), lossyScale());
+}
+
+void Transform::LookAt(Vector3 target, Vector3 worldUp) {
+    Vector3 dir = target - position();
+    if (dir.SqrMagnitude() < 1e-12f) return;
+    SetRotation(Quaternion::LookRotation(dir, worldUp));
+}
+
+void Transform::Rotate(Vector3 eulerDegrees) {
+    localRotation = localRotation * Quaternion::Euler(eulerDegrees);
+}
+
+}  // namespace platform
