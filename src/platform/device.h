@@ -14,6 +14,7 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/physics.h"
+#include "platform/prefab.h"
 #include "platform/pref_store.h"
 #include "platform/random.h"
 #include "platform/routine_runner.h"
@@ -30,13 +31,6 @@ struct DeviceOptions {
     uint64_t seed = 1;
     int screenWidth = 720;
     int screenHeight = 1280;
-};
-
-// A template for Instantiate: a name and the code that builds the object's components and
-// children, the way a scene file would.
-struct Prefab {
-    std::string name;
-    std::function<void(GameObject&)> build;
 };
 
 // One device: the frame loop, its objects and scenes, time, random numbers, log, preferences,

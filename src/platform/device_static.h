@@ -43,11 +43,8 @@ public:
         Get() = std::move(v);
         return *this;
     }
-    T& operator->() const
-        requires std::is_pointer_v<T>
-    {
-        return Get();
-    }
+    // For pointers and references: GameManager::instance->field.
+    T& operator->() const { return Get(); }
     // Puts the current device's copy back to the initial value.
     void Reset() const { Get() = initial_; }
 

@@ -1,0 +1,223 @@
+// The turn engine: moves, captures, tokens reaching home and passing the turn.
+#include <algorithm>
+
+#include "match/dice_cube.h"
+#include "match/game_manager.h"
+#include "match/node.h"
+#include "match/spawn_node.h"
+#include "match/token_component.h"
+#include "platform/device.h"
+#include "platform/render.h"
+#include "services/audio_manager.h"
+#include "services/game_audio.h"
+
+using platform::NextFrame;
+using platform::Vector3;
+
+namespace {
+
+// Moves a transform by a fraction of its remaining way, the fraction capped at the whole way.
+void Approach(platform::Transform& t, Vector3 target, float fraction) {
+    Vector3 p = t.position();
+    t.SetPosition(p + (target - p) * std::min(fraction, 1.0f));
+}
+
+bool HoldsOtherColour(const Node& square, PlayerType colour) {
+    return std::any_of(square.players.begin(), square.players.end(),
+                       [colour](const Token* t) { return t->tokenType != colour; });
+}
+
+}  // namespace
+
+void GameManager::PlayStepSound() {
+    if (GameAudio* audio = GameAudio::instance.Get().Get()) audio->PlayerMovePlay();
+}
+
+void GameManager::PlayCue(int cue) {
+    if (AudioManager* m = AudioManager::instance()) m->PlayOneShotAudio(cue);
+}
+
+void GameManager::PlayWithChosenToken(Token* token) {
+    if (!token || !currentPlayer) return;
+    StartCoroutine(MoveRoutine(token));
+}
+
+void GameManager::IsInteract(int id) { onTokenMove(id); }
+
+void GameManager::onTokenMove(int id) {
+    const int index = CurrentPlayerIndex();
+    if (index < 0 || index >= static_cast<int>(players.size())) return;
+    for (Token& t : players[index]->tokens) {
+        if (t.TokenID == id) {
+            PlayWithChosenToken(&t);
+            return;
+        }
+    }
+}
+
+void GameManager::onTokenSelect(int id) {
+    const int index = CurrentPlayerIndex();
+    if (index < 0 || index >= static_cast<int>(players.size())) return;
+    for (Token& t : players[index]->tokens) {
+        if (t.TokenID == id) {
+            t.Interact();
+            return;
+        }
+    }
+}
+
+void GameManager::ResetInteractables() {
+    if (!currentPlayer) return;
+    for (Token& t : currentPlayer->tokens) {
+        if (t.tokenStatus == TokenStatus::LOCKED_IN_SPAWN) {
+            if (t.originalSpawnNodeComponent) t.originalSpawnNodeComponent->interactable = false;
+        } else if (t.tokenStatus == TokenStatus::FREE_TO_MOVE) {
+            if (Node* n = t.GetParentNodeComponent()) n->interactable = false;
+        } else {
+            continue;
+        }
+        if (t.tokenComponent) t.tokenComponent->SetMarkers(false);
+    }
+}
+
+std::shared_ptr<Player> GameManager::GetNextPlayer() {
+    if (players.empty()) {
+        LeftRoom();
+        return nullptr;
+    }
+    // At most one lap: the match ends before every seat has won.
+    const int seats = static_cast<int>(players.size());
+    int index = CurrentPlayerIndex();
+    for (int tries = 0; tries < seats; ++tries) {
+        SetCurrentPlayerIndex(CurrentPlayerIndex() + 1);
+        index = CurrentPlayerIndex();
+        if (index >= seats) {
+            SetCurrentPlayerIndex(0);
+            index = 0;
+        }
+        if (!players[index]->HasWon()) break;
+    }
+    if (players[index]->playerType == mePlayer) CountDownVariantTurn();
+    return players[index];
+}
+
+bool GameManager::GameIsOver() const {
+    const int won = static_cast<int>(std::count_if(players.begin(), players.end(),
+                                                   [](const auto& p) { return p->HasWon(); }));
+    return won + 1 == NumberOfPlayers.Get();
+}
+
+void GameManager::EndGame() {
+    gameOver = true;
+    Debug::Log("GAME OVER!");
+}
+
+platform::Routine GameManager::MoveRoutine(Token* token) {
+    std::shared_ptr<Player> seat = currentPlayer;  // the seat keeps its tokens alive
+    const PlayerType colour = token->tokenType;
+    platform::Transform& body = token->tokenTransform->transform;
+
+    if (tutorialHint2) tutorialHint2->SetActive(false);
+    for (Token& t : seat->tokens) {
+        if (t.tokenComponent) t.tokenComponent->SetTokenAnimator(false);
+    }
+    ResetInteractables();
+    PlayStepSound();
+
+    if (token->tokenStatus == TokenStatus::LOCKED_IN_SPAWN) {
+        if (token->originalSpawnNodeComponent) token->originalSpawnNodeComponent->interactable = false;
+        token->Spawn();
+        if (Node* start = token->GetParentNodeComponent()) start->AddPlayer(token);
+        waitingForRoll = true;
+        PlayStepSound();
+        PlayCue(static_cast<int>(AudioName::Game_Pawn_Out_Of_House));
+        co_return;
+    }
+
+    Node* square = token->GetParentNodeComponent();
+    if (!square) co_return;
+    square->RemovePlayer(token);
+    const int steps = dice ? dice->value : 0;
+    for (int i = 1; i <= steps; ++i) {
+        Node* next = square->GetNextNode(colour);
+        if (!next) break;  // only moves that fit are offered; stop at the goal regardless
+        square = next;
+        if (i < steps) {
+            const Vector3 target = square->IsEmpty() ? square->GetPosition() : square->GetUpPosition();
+            while (Vector3::Distance(body.position(), target) > minRangeError) {
+                const float f = smoothness * device().time.deltaTime;
+                body.localScale = Vector3::Slerp(body.localScale, token->originalScale, f);
+                Approach(body, target, f);
+                co_await NextFrame{};
+            }
+            continue;
+        }
+        // Landing: a square that already holds tokens but where nothing can be captured
+        // takes the token straight into its stack.
+        const bool occupied = !square->IsEmpty();
+        const bool noCapture =
+            occupied && (!square->allowsKilling || !HoldsOtherColour(*square, colour));
+        if (noCapture) break;
+        const Vector3 target = square->GetPosition();
+        for (;;) {
+            if (token->IsColliding()) {
+                while (Token* victim = square->GetPlayerToKill(token)) {
+                    square->RemovePlayer(victim);
+                    StartCoroutine(KillOpponent(victim));
+                    hasKilled = true;
+                }
+            }
+            if (Vector3::Distance(body.position(), target) <= minRangeError) break;
+            Approach(body, target, smoothness * device().time.deltaTime);
+            co_await NextFrame{};
+        }
+        if (hasKilled) {
+            if (colour == mePlayer) {
+                PlayCue(device().random.Range(0, 2) == 0
+                            ? static_cast<int>(AudioName::Game_Cut_Another_Player_1)
+                            : static_cast<int>(AudioName::Game_Cut_Another_Player_2));
+            } else {
+                PlayCue(static_cast<int>(AudioName::Game_Another_Player_Cut_Me));
+            }
+        }
+    }
+
+    square->AddPlayer(token);
+    bool justFinished = false;
+    if (!square->GetNextNode(colour)) {
+        justFinished = true;
+        token->tokenStatus = TokenStatus::WON;
+        PlayCue(static_cast<int>(AudioName::Game_Pawn_Reach_The_Chair));
+        OnTokenReachedHome(*token);
+        if (seat->HasWon()) {
+            --playersLeftToWin;
+            winningTypeList.push_back(colour);
+            if (gameMode.Get() == GameMode::online || GameIsOver()) {
+                if (colour == mePlayer) hasPlayerWon = true;
+                EndGame();
+                co_return;
+            }
+            AnnounceFinish(colour);
+        }
+    }
+    if ((!justFinished || seat->HasWon()) && steps != 6 && !hasKilled) {
+        currentPlayer = GetNextPlayer();
+        OnTurnPassed();
+    }
+    hasKilled = false;
+    waitingForRoll = true;
+}
+
+platform::Routine GameManager::KillOpponent(Token* victim) {
+    const int c = static_cast<int>(victim->tokenType);
+    platform::Transform& body = victim->tokenTransform->transform;
+    platform::GameObject* effect =
+        device().Instantiate(captureEffects[c], body.position(), body.rotation());
+    device().Destroy(effect, 3);
+    if (auto* r = victim->tokenTransform->GetComponent<platform::MeshRenderer>()) r->enabled = false;
+    victim->Despawn();
+    co_await platform::WaitForSeconds{1};
+    body.localScale = victim->originalScale;
+    effect = device().Instantiate(returnEffects[c], body.position(), body.rotation());
+    device().Destroy(effect, 3);
+}

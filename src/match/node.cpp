@@ -1,0 +1,159 @@
+#include "match/node.h"
+
+#include <algorithm>
+
+#include "match/dice_cube.h"
+#include "match/game_manager.h"
+#include "match/token.h"
+#include "services/game_audio.h"
+
+using platform::Vector3;
+
+void Node::Start() {
+    gameManager_ = GameManager::instance.Get().Get();
+    if (auto* r = gameObject().GetComponent<platform::MeshRenderer>()) defaultMaterial = r->material;
+}
+
+std::vector<Token*>& Node::ListOf(PlayerType colour) {
+    switch (colour) {
+        case PlayerType::BLUE:
+            return bluePlayers;
+        case PlayerType::GREEN:
+            return greenPlayers;
+        case PlayerType::RED:
+            return redPlayers;
+        case PlayerType::YELLOW:
+            break;
+    }
+    return yellowPlayers;
+}
+
+Node* Node::NextFor(PlayerType colour) const {
+    if (isEntrance && colour == affectedPlayerType) return nextToEntranceNode;
+    return nextNode;
+}
+
+Node* Node::GetNextNode(PlayerType colour) {
+    if (isEntrance && colour == affectedPlayerType) return nextToEntranceNode;
+    if (GameAudio* audio = GameAudio::instance.Get().Get()) audio->PlayerMovePlay();
+    return nextNode;
+}
+
+void Node::AddPlayer(Token* token) {
+    token->SetParentNode(&gameObject());
+    players.push_back(token);
+    if (players.size() == 1) {
+        stackLayout.Reset(device().Instantiate(stackLayoutTemplate, GetPosition(),
+                                               transform().rotation()));
+    }
+    ListOf(token->tokenType).push_back(token);
+}
+
+void Node::RemovePlayer(Token* token) {
+    std::erase(players, token);
+    if (players.empty() && stackLayout) {
+        device().Destroy(stackLayout.Get());
+        stackLayout.Reset(nullptr);
+    }
+    std::erase(ListOf(token->tokenType), token);
+}
+
+Token* Node::GetPlayerToKill(const Token* killer) const {
+    const std::vector<Token*>* lists[] = {&bluePlayers, &greenPlayers, &redPlayers, &yellowPlayers};
+    for (PlayerType colour : ALL_COLOURS) {
+        if (colour == killer->tokenType) continue;
+        const auto& list = *lists[static_cast<int>(colour)];
+        if (!list.empty()) return list.front();
+    }
+    return nullptr;
+}
+
+Vector3 Node::GetPosition() const { return transform().position() + offset; }
+
+Vector3 Node::GetUpPosition() const { return transform().position() + offset * 2.0f; }
+
+bool Node::IsEmpty() const {
+    return bluePlayers.empty() && greenPlayers.empty() && redPlayers.empty() &&
+           yellowPlayers.empty();
+}
+
+void Node::Interact() {
+    if (!interactable) return;
+    GameManager* gm = gameManager_ ? gameManager_ : GameManager::instance.Get().Get();
+    if (!gm || !gm->currentPlayer) return;
+    const PlayerType current = gm->currentPlayer->playerType;
+    if (current != gm->mePlayer && GameManager::gameMode.Get() != GameMode::local) return;
+    Unhighlight();
+    const auto& mine = ListOf(current);
+    if (mine.empty()) return;
+    Token* token = mine.front();
+    if (GameManager::gameMode.Get() == GameMode::online) {
+        gm->AnnounceTokenChoice("onTokenMove", token->TokenID);
+    } else {
+        gm->PlayWithChosenToken(token);
+    }
+}
+
+void Node::MarkPath(bool on) {
+    if (!interactable) return;
+    GameManager* gm = gameManager_ ? gameManager_ : GameManager::instance.Get().Get();
+    if (!gm || !gm->currentPlayer || !gm->dice) return;
+    const PlayerType colour = gm->currentPlayer->playerType;
+    Node* n = this;
+    for (int i = 0; i <= gm->dice->value && n; ++i) {
+        if (auto* r = n->gameObject().GetComponent<platform::MeshRenderer>()) {
+            r->enabled = on;
+            r->material = on ? n->highLightMaterial : n->defaultMaterial;
+        }
+        n = n->NextFor(colour);
+    }
+}
+
+void Node::Highlight() { MarkPath(true); }
+
+void Node::Unhighlight() { MarkPath(false); }
+
+void Node::OnPointerOver() {
+    GameManager* gm = gameManager_;
+    if (!gm || !gm->isStarted || !gm->currentPlayer) return;
+    if (gm->currentPlayer->playerType == gm->mePlayer ||
+        GameManager::gameMode.Get() == GameMode::local) {
+        Highlight();
+    }
+}
+
+void Node::OnPointerExit() {
+    GameManager* gm = gameManager_;
+    if (!gm || !gm->isStarted || !gm->currentPlayer) return;
+    if (gm->currentPlayer->playerType == gm->mePlayer ||
+        GameManager::gameMode.Get() == GameMode::local) {
+        Unhighlight();
+    }
+}
+
+void Node::Update() { Settle(); }
+
+void Node::Settle() {
+    const size_t k = players.size();
+    if (k == 0) return;
+    if (k == 1) {
+        platform::Transform& t = players[0]->tokenTransform->transform;
+        t.localScale = Vector3::Slerp(t.localScale, players[0]->originalScale, smoothness);
+        Vector3 p = t.position();
+        t.SetPosition(p + (GetPosition() - p) * smoothness);
+        return;
+    }
+    const size_t layoutIndex = std::min(k - 2, scaleMultipliers.size() - 1);
+    platform::Transform* layout =
+        stackLayout ? stackLayout->transform.GetChild(static_cast<int>(layoutIndex)) : nullptr;
+    for (size_t i = 0; i < k; ++i) {
+        platform::Transform& t = players[i]->tokenTransform->transform;
+        platform::Transform* point = layout ? layout->GetChild(static_cast<int>(i)) : nullptr;
+        Vector3 target = point ? point->position() : GetPosition();
+        Vector3 p = t.position();
+        t.SetPosition(p + (target - p) * smoothness);
+        t.localScale = Vector3::Slerp(t.localScale,
+                                      players[i]->originalScale * scaleMultipliers[layoutIndex],
+                                      smoothness);
+    }
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "match/match_types.h"
+#include "platform/behaviour.h"
+#include "platform/device.h"
+#include "platform/math.h"
+#include "platform/ref.h"
+#include "platform/render.h"
+
+class GameManager;
+class Token;
+
+// A square of the board: its successor, the turn-off into a home column, whether captures
+// happen here, and the tokens standing on it in order of arrival.
+class Node : public platform::Behaviour {
+public:
+    bool allowsKilling = true;
+    bool interactable = false;
+    Node* nextNode = nullptr;
+    std::vector<Token*> bluePlayers, greenPlayers, redPlayers, yellowPlayers;
+    std::vector<Token*> players;
+    platform::Vector3 offset{0, 2, 0};
+    Node* nextToEntranceNode = nullptr;
+    bool isEntrance = false;
+    PlayerType affectedPlayerType = PlayerType::BLUE;
+    platform::Prefab stackLayoutTemplate;
+    platform::Ref<platform::GameObject> stackLayout;
+    float smoothness = 0.2f;
+    std::array<float, 15> scaleMultipliers = {0.5f, 0.5f, 0.5f, 0.4f, 0.4f, 0.3f, 0.3f, 0.3f,
+                                              0.2f, 0.2f, 0.2f, 0.2f, 0.2f, 0.2f, 0.2f};
+    platform::MaterialPtr defaultMaterial;
+    platform::MaterialPtr highLightMaterial;
+
+    void Start() override;
+    void Update() override;
+    void OnTap() override { Interact(); }
+    void OnPointerOver() override;
+    void OnPointerExit() override;
+
+    // The next square for a token of that colour; an ordinary step plays the step sound.
+    Node* GetNextNode(PlayerType colour);
+    void AddPlayer(Token* token);
+    void RemovePlayer(Token* token);
+    // The earliest arrival of the first other colour present, in the order blue, green, red,
+    // yellow; none if no other colour stands here.
+    Token* GetPlayerToKill(const Token* killer) const;
+    platform::Vector3 GetPosition() const;
+    // The point a passing token hops over when the square is occupied.
+    platform::Vector3 GetUpPosition() const;
+    bool IsEmpty() const;
+    // A tap: moves the current seat's token from here when the square is marked.
+    void Interact();
+    // Marks or unmarks the squares of the move that starts here.
+    void Highlight();
+    void Unhighlight();
+
+    std::vector<Token*>& ListOf(PlayerType colour);
+
+private:
+    // The successor for that colour, without a sound.
+    Node* NextFor(PlayerType colour) const;
+    void MarkPath(bool on);
+    void Settle();
+
+    GameManager* gameManager_ = nullptr;
+};
