@@ -34,14 +34,17 @@ Device::Device(DeviceOptions options)
 }
 
 Device::~Device() {
-    Scope scope(*this);
+    // Objects see this device as current while they go; afterwards the previous one is current
+    // again, unless that was this device.
+    Device* previous = currentDevice;
+    currentDevice = this;
     for (auto& o : objects_) {
         if (!o->destroyed_ && !o->transform.parent()) DestroyNow(o.get());
     }
     objects_.clear();
     for (auto* s : statics_) delete s;
     statics_.clear();
-    if (currentDevice == this) currentDevice = nullptr;
+    currentDevice = previous == this ? nullptr : previous;
 }
 
 Device& Device::Current() { return *currentDevice; }

@@ -58,8 +58,8 @@ public:
 }  // namespace
 
 TEST(DeviceTest, FrameRunsItsPhasesInOrder) {
+    std::vector<std::string> journal;  // outlives the device, whose objects write to it
     test::Harness h;
-    std::vector<std::string> journal;
     GameObject* a = h->CreateObject("a");
     a->AddComponent<PhaseProbe>(journal, "p");
     a->AddComponent<SphereCollider>()->isTrigger = true;
@@ -82,8 +82,8 @@ TEST(DeviceTest, FrameRunsItsPhasesInOrder) {
 }
 
 TEST(DeviceTest, FirstFrameStartsBeforeUpdateAndRunsInvokeTriggerAndEndOfFrame) {
+    std::vector<std::string> journal;  // outlives the device, whose objects write to it
     test::Harness h;
-    std::vector<std::string> journal;
     GameObject* a = h->CreateObject("a");
     a->AddComponent<PhaseProbe>(journal, "p");
     a->AddComponent<SphereCollider>()->isTrigger = true;
@@ -96,8 +96,8 @@ TEST(DeviceTest, FirstFrameStartsBeforeUpdateAndRunsInvokeTriggerAndEndOfFrame) 
 }
 
 TEST(DeviceTest, LifecycleFollowsActivationAndEnabling) {
+    std::vector<std::string> journal;  // outlives the device, whose objects write to it
     test::Harness h;
-    std::vector<std::string> journal;
     GameObject* o = h->CreateObject("o");
     o->SetActive(false);
     auto* r = o->AddComponent<Recorder>(journal);

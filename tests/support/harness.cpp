@@ -9,10 +9,9 @@ Harness::Harness(platform::DeviceOptions options)
       log_(std::make_unique<platform::LogCapture>(device_->log)) {}
 
 Harness::~Harness() {
-    // The device goes first: its objects may still log while they are destroyed.
-    platform::Device::Scope scope(*device_);
-    device_.reset();
+    // The capture lives on the device's log, so it goes first.
     log_.reset();
+    device_.reset();
 }
 
 void Harness::Seed(uint64_t seed) { device_->random.InitState(seed); }
