@@ -15,8 +15,18 @@
 #include "platform/render.h"
 #include "platform/routine.h"
 
+namespace platform {
+class Button;
+class Image;
+class Text;
+}  // namespace platform
+
 class DiceCube;
+class Ground;
 class Node;
+class PlayerUi;
+class RollDiceButton;
+class ScreenFader;
 
 // The seat count of the coming match: always 2..4 (above 4 stores 4, below 3 stores 2).
 class PlayerCountSetting : public platform::DeviceStatic<int> {
@@ -28,8 +38,9 @@ public:
     }
 };
 
-// The one controller of a match scene: seats, turns, moves and the end of the match. Its
-// behaviour is split by concern over game_manager_*.cpp.
+// The one controller of a match scene: set-up, turns, automatic play and the end of the match.
+// Its behaviour is split by concern over game_manager_*.cpp: setup, turns, auto, results,
+// online.
 class GameManager : public platform::Behaviour {
 public:
     // The controller of the current match scene.
@@ -49,7 +60,7 @@ public:
 
     GameManager();
 
-    // Set-up values of a new controller.
+    // ---- Set-up values of a new controller
     float timeLimit = 25;
     int turnsBeforeKicking = 3;
     float adTimerMax = 60;
@@ -60,6 +71,7 @@ public:
     bool doOnceForTutorial1 = true;
     bool doOnceForTutorial2 = true;
 
+    // ---- Seats and turns
     // The seats in turn order; a seat removed from an online match stays alive in
     // retiredPlayers, because its tokens may still be referenced by squares and routines.
     std::vector<std::shared_ptr<Player>> players;
@@ -67,9 +79,7 @@ public:
     std::shared_ptr<Player> currentPlayer;
     PlayerType mePlayer = PlayerType::RED;
     bool isStarted = false;
-    DiceCube* dice = nullptr;
-
-    // The turn engine's state.
+    int startIndex = 0;
     bool hasKilled = false;
     float minRangeError = 0.05f;
     float smoothness = 12;
@@ -80,25 +90,96 @@ public:
     bool canPlayToken = false;
     bool actionTaken = false;
     bool playTurnAutomatically = false;
+    bool automaticallyRollAndPlay = false;
     bool gameOver = false;
     float adTimer = 0;
     bool watchingAdRightNow = false;
+    bool moveInProgress = false;  // a move routine runs; a second one is refused
 
-    // Scene content.
+    // ---- Scene content: board, tokens, die
+    DiceCube* dice = nullptr;
+    std::array<RollDiceButton*, 4> Rolldice{};            // by PlayerType
+    std::array<platform::Prefab, 4> tokenTemplates;       // by PlayerType
     std::array<std::vector<platform::GameObject*>, 4> spawnNodesByColour;  // by PlayerType
+    std::array<platform::Prefab, 4> captureEffects;       // by PlayerType
+    std::array<platform::Prefab, 4> returnEffects;        // by PlayerType
     std::vector<platform::SpritePtr> partySpriteList;
     std::vector<PartyStickers> partyStickersList;
-    std::array<platform::Prefab, 4> captureEffects;  // by PlayerType
-    std::array<platform::Prefab, 4> returnEffects;   // by PlayerType
+    platform::SpritePtr mePlayerPartySprite;
+    std::shared_ptr<platform::Material> BoardMterial;
+    std::array<platform::TexturePtr, 3> boardTextures{};
+    std::array<platform::GameObject*, 3> area{};
+    std::array<platform::GameObject*, 3> boardModels{};
+    platform::GameObject* chairTransform = nullptr;
+    Ground* ground = nullptr;
+    ScreenFader* fader = nullptr;
+
+    // ---- Scene content: interface
+    ::PlayerUi* playerimg = nullptr;
+    std::array<platform::SpritePtr, 4> PlayerUi{};  // colour sprites by PlayerType
+    platform::Text* variantTimerText = nullptr;
+    platform::Text* variantInfoText = nullptr;
+    platform::GameObject* variantIntroPanel = nullptr;
+    platform::GameObject* turnClockPanel = nullptr;
+    platform::Image* playerTime = nullptr;
     platform::GameObject* tutorialHint1 = nullptr;
     platform::GameObject* tutorialHint2 = nullptr;
     platform::GameObject* tutorialHint3 = nullptr;
+    platform::GameObject* TaptoStart = nullptr;
+    platform::GameObject* RollDice = nullptr;
+    std::vector<platform::Image*> stickerMenuImages;
+    // Seat bars (slot k) and the end panels.
+    std::array<platform::Image*, 4> playerHighlightedUIIArray{};
+    std::array<platform::Image*, 4> playerUnhighlightedUIArray{};
+    std::array<platform::SpritePtr, 4> playerUISpriteArray{};  // RED, GREEN, YELLOW, BLUE
+    platform::GameObject* reachedHomeCelebrationPanel = nullptr;
+    platform::Image* reachedHomeCelebrationImage = nullptr;
+    platform::GameObject* youWonPanel = nullptr;
+    platform::GameObject* keepWatchingButton = nullptr;
+    platform::GameObject* someoneElseWonPanel = nullptr;
+    platform::Text* someoneElseWonInfo1Text = nullptr;
+    platform::Text* someoneElseWonInfo2Text = nullptr;
+    platform::GameObject* resultPanel = nullptr;
+    platform::Text* firstPlaceText = nullptr;
+    platform::Text* secondPlaceText = nullptr;
+    platform::Text* thirdPlaceText = nullptr;
+    platform::Text* fourthPlaceText = nullptr;
+    platform::GameObject* defeatPanel = nullptr;
+    platform::Text* youlostUIText = nullptr;
+    std::vector<platform::Button*> exitButtonArray;
+    std::vector<platform::Button*> playAgainButtonArray;
+    platform::GameObject* emojiDisplay = nullptr;
+    platform::Image* emojiDisplayImage = nullptr;
+
+    // ---- Set-up (game_manager_setup.cpp)
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    void StartGame();
+    void SetupGame();
+    void SetupGameVsAi();
+    std::shared_ptr<Player> SetupPlayer(PlayerType colour, const platform::Prefab& tokenTemplate,
+                                        const std::vector<platform::GameObject*>& spawnNodes);
+    void SetPlayer(int id);
+    void SetSelectedBoard(int x);
+    void ChangeValues(int value);
+    void StartVariantGame();
+    void CheckForTutorial2();
+    // The on-screen roll button: every roll control decides whether it may roll.
+    void DiceRoll();
 
     int CurrentPlayerIndex() const { return currentPlayerIndex_; }
     // Stores 0 for any index not below NumberOfPlayers.
     void SetCurrentPlayerIndex(int value);
     // The first seat of that colour, or none.
     std::shared_ptr<Player> GetPlayerFromPlayerType(PlayerType t) const;
+
+    // ---- Turns (game_manager_turns.cpp)
+    // Evaluates the present roll for the current seat.
+    void BeginTurn();
     // Starts the move routine for a chosen token of the current seat.
     void PlayWithChosenToken(Token* token);
     // Handlers of the token choices announced to the room: move the current seat's token id.
@@ -106,33 +187,59 @@ public:
     void onTokenMove(int id);
     // As if the current seat's token id had been tapped.
     void onTokenSelect(int id);
-    // Sends a token choice to every member of the room (this device included).
-    void AnnounceTokenChoice(const std::string& call, int id);
     // Unmarks every token of the current seat that is not home.
     void ResetInteractables();
     // The seat that plays next, skipping finished seats.
     std::shared_ptr<Player> GetNextPlayer();
     // True when all seats but one have won.
     bool GameIsOver() const;
-    // Ends the match.
-    void EndGame();
     // The capture of one token: effect, back to its yard, effect again a second later.
     platform::Routine KillOpponent(Token* victim);
 
-    void Awake() override;
-    void OnDestroy() override;
+    // ---- Automatic play (game_manager_auto.cpp)
+    // Picks the token to move by score and moves it.
+    void PlayAutomatically();
+    // True when the current seat's choice is made by the automatic play.
+    bool CurrentSeatPlaysAutomatically() const;
+
+    // ---- Results (game_manager_results.cpp)
+    void EndGame();
+    void HighlightCurrentSeat();
+    void ArrangeSeatBars();
+    void ShowReachedHomeCelebration();
+    void HideReachedHomeCelebration();
+    void HideYouWonUI();
+    void HideSomeoneElseWonUI();
+    void OnExitButton();
+    void OnPlayAgainButton();
+
+    // ---- Online (game_manager_online.cpp)
+    // Announce the roll to the room (the device that rolled).
+    void SetMove();
+    void SetMoveAutomatically();
+    void SetDiceValue(int value);
+    void SetDiceValueAutomaticallyRPC(int value);
+    void BeginTurnToPlayAutomaticallyRPC();
+    // Sends a token choice to every member of the room (this device included).
+    void AnnounceTokenChoice(const std::string& call, int id);
+    // Leaves the match for the menu.
+    void LeftRoom();
 
 private:
     platform::Routine MoveRoutine(Token* token);
     void PlayStepSound();
     void PlayCue(int cue);
-    // Presentation around the turn engine.
     void OnTurnPassed();
+    void ShowTutorial1IfFirstTurn();
     void OnTokenReachedHome(Token& token);
     void AnnounceFinish(PlayerType colour);
-    void LeftRoom();
+    void ShowEmojiOfLocalParty(int position);
     // Counts a turn of the local seat down in the turn-limited variant.
     void CountDownVariantTurn();
+    void ShowVariantCounter();
+    void ApplySeatTable(int index);
+    std::vector<PlayerType> SeatsInPlay() const;
+    platform::Routine HideCelebrationLater();
 
     int currentPlayerIndex_ = 0;
 };

@@ -3,6 +3,7 @@
 
 #include "match/dice_cube.h"
 #include "match/game_manager.h"
+#include "match/match_record.h"
 #include "match/node.h"
 #include "match/spawn_node.h"
 #include "match/token_component.h"
@@ -37,9 +38,67 @@ void GameManager::PlayCue(int cue) {
     if (AudioManager* m = AudioManager::instance()) m->PlayOneShotAudio(cue);
 }
 
+void GameManager::BeginTurn() {
+    if (!currentPlayer || !dice) return;
+    const int v = dice->value;
+    const PlayerType colour = currentPlayer->playerType;
+    MatchRecord::Roll(colour, v);
+    int movable = 0;
+    for (Token& t : currentPlayer->tokens) {
+        if (t.tokenStatus == TokenStatus::FREE_TO_MOVE) {
+            Node* square = t.GetParentNodeComponent();
+            Node* n = square;
+            for (int i = 0; i < v && n; ++i) n = n->GetNextNode(colour);
+            if (square && n) {
+                square->interactable = true;
+                if (t.tokenComponent) t.tokenComponent->SetMarkers(true);
+                ++movable;
+            }
+        } else if (t.tokenStatus == TokenStatus::LOCKED_IN_SPAWN && v == 6) {
+            if (t.originalSpawnNodeComponent) t.originalSpawnNodeComponent->interactable = true;
+            if (t.tokenComponent) {
+                t.tokenComponent->SetMarkers(true);
+                if (gameMode.Get() == GameMode::online || colour == mePlayer) {
+                    t.tokenComponent->SetTokenAnimator(true);
+                }
+            }
+            ++movable;
+        }
+    }
+    if (movable == 0) {
+        MatchRecord::Pass(colour);
+        currentPlayer = GetNextPlayer();
+        waitingForRoll = true;
+        OnTurnPassed();
+    } else if (CurrentSeatPlaysAutomatically()) {
+        PlayAutomatically();
+    } else if (movable == 1) {
+        for (Token& t : currentPlayer->tokens) {
+            const bool onBoard = t.tokenStatus == TokenStatus::FREE_TO_MOVE &&
+                                 t.GetParentNodeComponent() && t.GetParentNodeComponent()->interactable;
+            const bool inYard = t.tokenStatus == TokenStatus::LOCKED_IN_SPAWN && v == 6;
+            if (onBoard || inYard) {
+                PlayWithChosenToken(&t);
+                break;
+            }
+        }
+    }
+    if (gameMode.Get() == GameMode::online) playTurnAutomatically = false;
+}
+
 void GameManager::PlayWithChosenToken(Token* token) {
     if (!token || !currentPlayer) return;
+    // One move at a time: a second tap, or an automatic move crossing a tap, is refused.
+    if (moveInProgress) {
+        Debug::Log("A move is already running; the second one is ignored");
+        return;
+    }
     StartCoroutine(MoveRoutine(token));
+}
+
+void GameManager::OnTurnPassed() {
+    HighlightCurrentSeat();
+    ShowTutorial1IfFirstTurn();
 }
 
 void GameManager::IsInteract(int id) { onTokenMove(id); }
@@ -107,15 +166,18 @@ bool GameManager::GameIsOver() const {
     return won + 1 == NumberOfPlayers.Get();
 }
 
-void GameManager::EndGame() {
-    gameOver = true;
-    Debug::Log("GAME OVER!");
-}
-
 platform::Routine GameManager::MoveRoutine(Token* token) {
     std::shared_ptr<Player> seat = currentPlayer;  // the seat keeps its tokens alive
     const PlayerType colour = token->tokenType;
     platform::Transform& body = token->tokenTransform->transform;
+    // Cleared however the routine ends, also when it is stopped with its scene.
+    struct MoveFlag {
+        bool& flag;
+        explicit MoveFlag(bool& f) : flag(f) { flag = true; }
+        ~MoveFlag() { flag = false; }
+    } moving(moveInProgress);
+    const int from = MatchRecord::PathPosition(*token);
+    std::vector<const Token*> captured;
 
     if (tutorialHint2) tutorialHint2->SetActive(false);
     for (Token& t : seat->tokens) {
@@ -131,6 +193,7 @@ platform::Routine GameManager::MoveRoutine(Token* token) {
         waitingForRoll = true;
         PlayStepSound();
         PlayCue(static_cast<int>(AudioName::Game_Pawn_Out_Of_House));
+        MatchRecord::Move(*token, from, captured);
         co_return;
     }
 
@@ -163,6 +226,7 @@ platform::Routine GameManager::MoveRoutine(Token* token) {
             if (token->IsColliding()) {
                 while (Token* victim = square->GetPlayerToKill(token)) {
                     square->RemovePlayer(victim);
+                    captured.push_back(victim);
                     StartCoroutine(KillOpponent(victim));
                     hasKilled = true;
                 }
@@ -183,6 +247,7 @@ platform::Routine GameManager::MoveRoutine(Token* token) {
     }
 
     square->AddPlayer(token);
+    MatchRecord::Move(*token, from, captured);
     bool justFinished = false;
     if (!square->GetNextNode(colour)) {
         justFinished = true;
@@ -192,6 +257,7 @@ platform::Routine GameManager::MoveRoutine(Token* token) {
         if (seat->HasWon()) {
             --playersLeftToWin;
             winningTypeList.push_back(colour);
+            MatchRecord::Finish(colour, static_cast<int>(winningTypeList.size()));
             if (gameMode.Get() == GameMode::online || GameIsOver()) {
                 if (colour == mePlayer) hasPlayerWon = true;
                 EndGame();

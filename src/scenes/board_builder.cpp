@@ -73,41 +73,6 @@ Node* MakeSquare(platform::Device& d, platform::Transform* parent, const std::st
 
 }  // namespace
 
-int StartSquare(PlayerType colour) {
-    switch (colour) {
-        case PlayerType::RED:
-            return 0;
-        case PlayerType::GREEN:
-            return 13;
-        case PlayerType::YELLOW:
-            return 26;
-        case PlayerType::BLUE:
-            return 39;
-    }
-    return 0;
-}
-
-int EntranceSquare(PlayerType colour) { return (StartSquare(colour) + 50) % TRACK_SQUARES; }
-
-std::string TrackName(int index) { return "T" + std::to_string(index); }
-
-std::string HomeName(PlayerType colour, int step) {
-    return std::string("H-") + ToString(colour) + "-" + std::to_string(step);
-}
-
-std::string GoalName(PlayerType colour) { return std::string("G-") + ToString(colour); }
-
-std::string YardName(PlayerType colour, int slot) {
-    return std::string("Y-") + ToString(colour) + "-" + std::to_string(slot);
-}
-
-std::string SquareNameAt(PlayerType colour, int pos) {
-    if (pos < 0) return "yard";
-    if (pos <= 50) return TrackName((StartSquare(colour) + pos) % TRACK_SQUARES);
-    if (pos <= 55) return HomeName(colour, pos - 50);
-    return GoalName(colour);
-}
-
 platform::Prefab StackLayoutTemplate() {
     return {"StackLayout", [](platform::GameObject& root) {
                 platform::Device& d = root.device();

@@ -1,0 +1,57 @@
+#include "match/dice_cube.h"
+
+#include "match/game_manager.h"
+#include "platform/device.h"
+#include "services/game_audio.h"
+
+platform::Routine DiceCube::Roll(int fixValue, std::function<void()> callback) {
+    GameManager* gm = GameManager::instance.Get().Get();
+    isRolling = true;
+    if (gm) gm->waitingForRoll = false;
+    for (int i = 0; i < iterations; ++i) {
+        if (fixValue == -1) {
+            value = device().random.Range(1, 7);
+            if (value == 6 && callback) callback();
+        } else {
+            value = fixValue;
+        }
+        for (int k = 0; k < 6; ++k) {
+            if (k + 1 == value) {
+                DiceAnimPlay();
+                SetValue(k);
+                if (GameManager::gameMode.Get() == GameMode::online) AnnounceFace(k);
+            }
+        }
+        co_await platform::WaitForSeconds{iterationDelay};
+        if (value == 6 && gm) gm->CheckForTutorial2();
+    }
+    isRolling = false;
+    if (!gm) co_return;
+    if (GameManager::gameMode.Get() != GameMode::online) {
+        gm->BeginTurn();
+    } else if (gm->automaticallyRollAndPlay) {
+        gm->SetMoveAutomatically();
+    } else {
+        gm->SetMove();
+    }
+}
+
+void DiceCube::DiceAnimPlay() {
+    if (diceAnim) diceAnim->SetTrigger("Tumble");
+    if (GameAudio* audio = GameAudio::instance.Get().Get()) audio->DiceRollPlay();
+}
+
+void DiceCube::SetValue(int faceIndex) {
+    if (faceIndex < 0 || faceIndex > 5) {
+        Debug::LogWarning("Die face " + std::to_string(faceIndex) + " does not exist");
+        return;
+    }
+    for (int k = 0; k < 6; ++k) {
+        if (faces[k]) faces[k]->SetActive(k == faceIndex);
+    }
+}
+
+void DiceCube::AnnounceFace(int) {
+    // The room service carries "DiceAnimPlay" and "SetValue" to the other members once the
+    // match plays online; offline there is nobody to tell.
+}

@@ -1,0 +1,108 @@
+#include "match/roll_dice_button.h"
+
+#include "match/dice_cube.h"
+#include "match/game_manager.h"
+#include "platform/device.h"
+#include "platform/ui/image.h"
+
+void RollDiceButton::Start() {
+    gm_ = GameManager::instance.Get().Get();
+    guaranteedDiceRollValue =
+        device().random.Range(lowerGuaranteedDiceRollValue, upperGuaranteedDiceRollValue + 1);
+}
+
+bool RollDiceButton::IsLocalSeat() const { return gm_ && playerType == gm_->mePlayer; }
+
+void RollDiceButton::Update() {
+    if (!gm_ || !gm_->isStarted) return;
+    const GameMode mode = GameManager::gameMode.Get();
+    // Once the match has ended the board stands still: nobody rolls behind the end panels.
+    isInteractive = !gm_->gameOver && gm_->currentPlayer &&
+                    gm_->currentPlayer->playerType == playerType && gm_->waitingForRoll &&
+                    diceCube && !diceCube->isRolling;
+    if (mode == GameMode::vsai && isInteractive && !IsLocalSeat()) {
+        isInteractive = false;
+        RolllDiceRPC();
+    }
+    if (mode != GameMode::online && !isInteractive && IsLocalSeat() && gm_->TaptoStart) {
+        gm_->TaptoStart->SetActive(false);
+    }
+    if (diceRollCollider) diceRollCollider->enabled = isInteractive;
+    if (IsLocalSeat() && gm_->tutorialHint3) {
+        const bool localTurn = gm_->currentPlayer && gm_->currentPlayer->playerType == gm_->mePlayer;
+        gm_->tutorialHint3->SetActive(isInteractive && localTurn);
+    }
+    if (animator) animator->SetBool("isInteractive", isInteractive);
+}
+
+void RollDiceButton::HideTutorialHints13() {
+    if (gm_->tutorialHint1) gm_->tutorialHint1->SetActive(false);
+    if (gm_->tutorialHint3) gm_->tutorialHint3->SetActive(false);
+}
+
+void RollDiceButton::OnTap() {
+    if (!gm_ || !isInteractive) return;
+    if (GameManager::gameMode.Get() == GameMode::local) {
+        RolllDiceRPC();
+        return;
+    }
+    if (!IsLocalSeat()) return;
+    if (gm_->playerTime) gm_->playerTime->SetFillAmount(1);
+    HideTutorialHints13();
+    RolllDiceRPC();
+}
+
+void RollDiceButton::DiceRollBtn() {
+    if (!gm_ || !isInteractive) return;
+    if (GameManager::gameMode.Get() == GameMode::local) {
+        Debug::Log("roll");
+        if (gm_->RollDice) gm_->RollDice->SetActive(true);
+        RolllDiceRPC();
+    } else if (IsLocalSeat()) {
+        Debug::Log("roll Ai");
+        if (gm_->RollDice) gm_->RollDice->SetActive(false);
+        RolllDiceRPC();
+    }
+}
+
+void RollDiceButton::RolllDiceRPC() {
+    if (!gm_ || !diceCube) return;
+    std::shared_ptr<Player> seat = gm_->GetPlayerFromPlayerType(playerType);
+    const int d = seat ? seat->GetStepsFromNextEnemy() : -1;
+    int fixValue = -1;
+    std::function<void()> callback;
+    if (d == -1) {
+        ++currentDiceRolls;
+        if (currentDiceRolls > guaranteedDiceRollValue) {
+            currentDiceRolls = 0;
+            guaranteedDiceRollValue = device().random.Range(lowerGuaranteedDiceRollValue,
+                                                            upperGuaranteedDiceRollValue + 1);
+            fixValue = 6;
+        } else {
+            callback = [this] { ResetRiggedRandomValues(); };
+        }
+    } else {
+        const float r = device().random.value();
+        if (r <= percentageToKillEnemy) {
+            fixValue = d;
+        } else {
+            // One of the five other faces, drawn uniformly.
+            fixValue = device().random.Range(1, 6);
+            if (fixValue >= d) ++fixValue;
+        }
+    }
+    StartCoroutine(diceCube->Roll(fixValue, std::move(callback)));
+}
+
+void RollDiceButton::ResetRiggedRandomValues() {
+    currentDiceRolls = 0;
+    guaranteedDiceRollValue =
+        device().random.Range(lowerGuaranteedDiceRollValue, upperGuaranteedDiceRollValue + 1);
+}
+
+void RollDiceButton::PlayTurnAutomaticallyOnline() {
+    if (!gm_) return;
+    if (gm_->playerTime) gm_->playerTime->SetFillAmount(1);
+    HideTutorialHints13();
+    RolllDiceRPC();
+}
