@@ -63,6 +63,47 @@ bool BoxesOverlap(const Obb& a, const Obb& b) {
     return true;
 }
 
+// A collider's volume in world space, worked out once per frame for the trigger pass. Every
+// shape also carries a bounding sphere, which turns away most pairs before the exact test.
+struct WorldShape {
+    enum class Kind { Sphere, Box, None } kind = Kind::None;
+    Obb box;  // when a box
+    Vector3 center;
+    float radius = 0;  // the sphere itself, or the box's bounding sphere
+};
+
+WorldShape ShapeOf(const Collider& c) {
+    WorldShape w;
+    if (auto* s = dynamic_cast<const SphereCollider*>(&c)) {
+        w.kind = WorldShape::Kind::Sphere;
+        w.center = s->WorldCenter();
+        w.radius = s->WorldRadius();
+    } else if (auto* b = dynamic_cast<const BoxCollider*>(&c)) {
+        w.kind = WorldShape::Kind::Box;
+        w.box = WorldBox(*b);
+        w.center = w.box.center;
+        const float* h = w.box.half;
+        // A hair of slack so that rounding never turns away a box touching at a corner.
+        w.radius = std::sqrt(h[0] * h[0] + h[1] * h[1] + h[2] * h[2]) * (1 + 1e-5f);
+    }
+    return w;
+}
+
+bool SphereTouchesBox(Vector3 c, float r, const Obb& box) {
+    return (ClosestPoint(box, c) - c).SqrMagnitude() <= r * r;
+}
+
+bool ShapesOverlap(const WorldShape& a, const WorldShape& b) {
+    using Kind = WorldShape::Kind;
+    if (a.kind == Kind::None || b.kind == Kind::None) return false;
+    const float r = a.radius + b.radius;
+    if ((a.center - b.center).SqrMagnitude() > r * r) return false;
+    if (a.kind == Kind::Sphere && b.kind == Kind::Sphere) return true;
+    if (a.kind == Kind::Sphere) return SphereTouchesBox(a.center, a.radius, b.box);
+    if (b.kind == Kind::Sphere) return SphereTouchesBox(b.center, b.radius, a.box);
+    return BoxesOverlap(a.box, b.box);
+}
+
 }  // namespace
 
 void Collider::OnAttach() { device().physics.Register(this); }
@@ -73,22 +114,7 @@ bool Collider::IsLive() const { return enabled && gameObject().activeInHierarchy
 Vector3 Collider::WorldCenter() const { return transform().TransformPoint(center); }
 
 bool Collider::Overlaps(const Collider& other) const {
-    auto* sa = dynamic_cast<const SphereCollider*>(this);
-    auto* sb = dynamic_cast<const SphereCollider*>(&other);
-    auto* ba = dynamic_cast<const BoxCollider*>(this);
-    auto* bb = dynamic_cast<const BoxCollider*>(&other);
-    if (sa && sb) {
-        float r = sa->WorldRadius() + sb->WorldRadius();
-        return (sa->WorldCenter() - sb->WorldCenter()).SqrMagnitude() <= r * r;
-    }
-    if (sa && bb) {
-        Vector3 c = sa->WorldCenter();
-        float r = sa->WorldRadius();
-        return (ClosestPoint(WorldBox(*bb), c) - c).SqrMagnitude() <= r * r;
-    }
-    if (ba && sb) return other.Overlaps(*this);
-    if (ba && bb) return BoxesOverlap(WorldBox(*ba), WorldBox(*bb));
-    return false;
+    return ShapesOverlap(ShapeOf(*this), ShapeOf(other));
 }
 
 std::optional<float> BoxCollider::Intersect(const Ray& ray, float maxDistance) const {
@@ -154,17 +180,25 @@ std::optional<RaycastHit> Physics::Raycast(const Ray& ray, float maxDistance) co
 }
 
 void Physics::UpdateTriggers() {
-    // Pairs in registration order, each pair once; at least one side is a trigger.
+    // Pairs in registration order, each pair once; at least one side is a trigger. Each live
+    // collider's world shape is worked out once, not once per pair.
+    std::vector<std::pair<Collider*, WorldShape>> live;
+    live.reserve(colliders_.size());
+    bool anyTrigger = false;
+    for (Collider* c : colliders_) {
+        if (!c->IsLive()) continue;
+        live.emplace_back(c, ShapeOf(*c));
+        anyTrigger = anyTrigger || c->isTrigger;
+    }
     std::vector<std::pair<Collider*, Collider*>> now;
-    const size_t n = colliders_.size();
+    const size_t n = anyTrigger ? live.size() : 0;
     for (size_t i = 0; i < n; ++i) {
-        Collider* a = colliders_[i];
-        if (!a->IsLive()) continue;
+        Collider* a = live[i].first;
         for (size_t j = i + 1; j < n; ++j) {
-            Collider* b = colliders_[j];
-            if (!(a->isTrigger || b->isTrigger) || !b->IsLive()) continue;
+            Collider* b = live[j].first;
+            if (!(a->isTrigger || b->isTrigger)) continue;
             if (&a->gameObject() == &b->gameObject()) continue;
-            if (a->Overlaps(*b)) now.emplace_back(a, b);
+            if (ShapesOverlap(live[i].second, live[j].second)) now.emplace_back(a, b);
         }
     }
     auto has = [](const auto& list, const std::pair<Collider*, Collider*>& p) {
