@@ -4,6 +4,7 @@
 
 #include "match/dice_cube.h"
 #include "match/game_manager.h"
+#include "match/match_record.h"
 #include "match/player_ui.h"
 #include "match/roll_dice_button.h"
 #include "match/token_component.h"
@@ -211,6 +212,9 @@ void GameManager::SetupGame() {
     if (players.empty()) return;
     isStarted = true;
     currentPlayer = players[std::min<size_t>(CurrentPlayerIndex(), players.size() - 1)];
+    std::vector<PlayerType> seatColours;
+    for (const auto& p : players) seatColours.push_back(p->playerType);
+    MatchRecord::Setup(gameMode.Get(), seatColours, mePlayer, currentPlayer->playerType);
     HighlightCurrentSeat();
     ShowTutorial1IfFirstTurn();
 }
@@ -224,6 +228,7 @@ std::shared_ptr<Player> GameManager::SetupPlayer(PlayerType colour,
     for (int k = 0; k < 4; ++k) {
         slots[k] = k < static_cast<int>(spawnNodes.size()) ? spawnNodes[k] : nullptr;
         objects[k] = device().Instantiate(tokenTemplate);
+        objects[k]->name = tokenTemplate.name + "-" + std::to_string(k + 1);
     }
     if (std::find(slots.begin(), slots.end(), nullptr) != slots.end()) {
         Debug::LogError(std::string("No yard slots for ") + ToString(colour));

@@ -21,7 +21,7 @@ Json Colours(const std::vector<PlayerType>& list) {
 }  // namespace
 
 void MatchRecord::Setup(GameMode mode, const std::vector<PlayerType>& seats, PlayerType localSeat,
-                        PlayerType first, uint64_t seed) {
+                        PlayerType first) {
     MatchRecord* r = Active();
     if (!r) return;
     Json safe = Json::array();
@@ -34,7 +34,7 @@ void MatchRecord::Setup(GameMode mode, const std::vector<PlayerType>& seats, Pla
     j["localSeat"] = ToString(localSeat);
     j["first"] = ToString(first);
     j["safe"] = safe;
-    j["seed"] = seed;
+    j["seed"] = r->seed_;
     r->Write(j.dump());
 }
 

@@ -22,11 +22,11 @@ public:
     // The recorder of the current device, or none.
     static inline platform::DeviceStatic<std::shared_ptr<MatchRecord>> current;
 
-    explicit MatchRecord(Writer writer) : writer_(std::move(writer)) {}
+    MatchRecord(Writer writer, uint64_t seed) : writer_(std::move(writer)), seed_(seed) {}
 
     // Reports of the match; each does nothing without a recorder.
     static void Setup(GameMode mode, const std::vector<PlayerType>& seats, PlayerType localSeat,
-                      PlayerType first, uint64_t seed);
+                      PlayerType first);
     static void Roll(PlayerType seat, int value);
     static void Move(const Token& token, int from, const std::vector<const Token*>& captured);
     static void Pass(PlayerType seat);
@@ -51,6 +51,7 @@ private:
         if (writer_) writer_(line);
     }
     Writer writer_;
+    uint64_t seed_ = 0;
     int rolls_ = 0;
     bool ended_ = false;
     std::vector<PlayerType> order_;

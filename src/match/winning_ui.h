@@ -1,0 +1,31 @@
+#pragma once
+
+#include <array>
+
+#include "match/match_types.h"
+#include "platform/animator.h"
+#include "platform/behaviour.h"
+#include "platform/routine.h"
+
+namespace platform {
+class Text;
+}
+class ScreenFader;
+
+// A winner banner the scene can bind: names the winning colour and plays its animation.
+class WinningUI : public platform::Behaviour {
+public:
+    platform::Text* winningPlayerText = nullptr;
+    platform::Animator* animator = nullptr;
+    std::array<platform::GameObject*, 4> Players{};  // by PlayerType
+    ScreenFader* fader = nullptr;
+
+    void AnimateWinnnerText(PlayerType colour);
+    // Hides all four winner figures.
+    void Disable();
+    // Fades out to the credits.
+    void Credits();
+
+private:
+    platform::Routine DisableLater();
+};

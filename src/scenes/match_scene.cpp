@@ -1,0 +1,364 @@
+#include "scenes/match_scene.h"
+
+#include <string>
+
+#include "assets/parties.h"
+#include "match/dice_cube.h"
+#include "match/game_manager.h"
+#include "match/node.h"
+#include "match/player_ui.h"
+#include "match/player_visual.h"
+#include "match/roll_dice_button.h"
+#include "match/spawn_node.h"
+#include "match/token_component.h"
+#include "match/winning_ui.h"
+#include "platform/animator.h"
+#include "platform/camera.h"
+#include "platform/physics.h"
+#include "platform/render.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "scenes/board_builder.h"
+#include "scenes/ui_kit.h"
+#include "services/audio_manager.h"
+#include "services/game_audio.h"
+#include "ui/ground.h"
+#include "ui/screen_fader.h"
+
+namespace match_scene {
+
+namespace {
+
+using platform::Color;
+using platform::GameObject;
+using platform::Vector2;
+using platform::Vector3;
+
+Color ColourOf(PlayerType t) {
+    switch (t) {
+        case PlayerType::BLUE:
+            return Color::FromBytes(40, 110, 230);
+        case PlayerType::GREEN:
+            return Color::FromBytes(40, 170, 70);
+        case PlayerType::RED:
+            return Color::FromBytes(220, 50, 50);
+        case PlayerType::YELLOW:
+            return Color::FromBytes(240, 200, 30);
+    }
+    return Color::White();
+}
+
+platform::MaterialPtr Material(const std::string& name, Color c) {
+    auto m = std::make_shared<platform::Material>();
+    m->name = name;
+    m->color = c;
+    return m;
+}
+
+platform::SpritePtr PlainSprite(const std::string& name) {
+    auto s = std::make_shared<platform::Sprite>();
+    s->name = name;
+    return s;
+}
+
+// A token: a base ring (the renderer a capture switches off), the pawn body, the party sticker
+// on top, the arrow and glow markers, a tap box and a trigger volume. The trigger reaches well
+// into a neighbouring token on the same square but never to the next square (2 units away).
+platform::Prefab TokenTemplate(PlayerType colour) {
+    return {std::string("Token-") + ToString(colour), [colour](GameObject& root) {
+                platform::Device& d = root.device();
+                auto* ring = root.AddComponent<platform::MeshRenderer>();
+                ring->mesh = platform::MeshKind::Cylinder;
+                ring->material = Material("token-ring", ColourOf(colour));
+                GameObject* body = d.CreateObject("Body", &root.transform);
+                body->transform.localPosition = {0, 0.8f, 0};
+                auto* bodyRenderer = body->AddComponent<platform::MeshRenderer>();
+                bodyRenderer->mesh = platform::MeshKind::Cylinder;
+                bodyRenderer->material = Material("token-body", ColourOf(colour));
+                GameObject* sticker = d.CreateObject("Sticker", &root.transform);
+                sticker->transform.localPosition = {0, 1.8f, 0};
+                auto* stickerRenderer = sticker->AddComponent<platform::SpriteRenderer>();
+                stickerRenderer->size = {0.9f, 0.9f};
+                sticker->AddComponent<PlayerVisual>();
+                GameObject* arrow = d.CreateObject("Arrow", &root.transform);
+                arrow->transform.localPosition = {0, 2.8f, 0};
+                arrow->AddComponent<platform::MeshRenderer>()->material = Material("arrow", Color::White());
+                arrow->SetActive(false);
+                GameObject* glow = d.CreateObject("Glow", &root.transform);
+                glow->AddComponent<platform::MeshRenderer>()->material =
+                    Material("glow", Color(1, 1, 0.6f, 0.5f));
+                glow->SetActive(false);
+
+                auto* box = root.AddComponent<platform::BoxCollider>();
+                box->center = {0, 0.8f, 0};
+                box->size = {0.8f, 1.6f, 0.8f};
+                auto* trigger = root.AddComponent<platform::SphereCollider>();
+                trigger->isTrigger = true;
+                trigger->center = {0, 0.8f, 0};
+                trigger->radius = 0.6f;
+                auto* animator = root.AddComponent<platform::Animator>();
+                auto* tc = root.AddComponent<TokenComponent>();
+                tc->partySprite = stickerRenderer;
+                tc->tokenAnimator = animator;
+                tc->arrowMarker = arrow;
+                tc->glowMarker = glow;
+            }};
+}
+
+// The corner of the board next to each colour's yard, by PlayerType.
+Vector3 CornerOf(PlayerType t) {
+    const float far = 7.5f * board::CELL;
+    switch (t) {
+        case PlayerType::BLUE:
+            return {-far, 0, -far};
+        case PlayerType::GREEN:
+            return {far, 0, far};
+        case PlayerType::RED:
+            return {-far, 0, far};
+        case PlayerType::YELLOW:
+            return {far, 0, -far};
+    }
+    return {};
+}
+
+void BuildBoardAndPieces(platform::Device& d, GameManager* gm, assets::Theme theme) {
+    GameObject* cam = d.CreateObject("Main Camera");
+    cam->tag = "MainCamera";
+    cam->transform.SetPosition({0, 34, -26});
+    cam->transform.LookAt({0, 0, 0});
+    cam->AddComponent<platform::Camera>()->fieldOfView = 50;
+
+    GameObject* groundObject = d.CreateObject("Ground");
+    gm->ground = groundObject->AddComponent<Ground>();
+    board::Graph graph = board::Build(d, &groundObject->transform);
+    for (PlayerType c : ALL_COLOURS) {
+        auto& slots = gm->spawnNodesByColour[static_cast<int>(c)];
+        for (SpawnNode* s : graph.yards[static_cast<int>(c)]) slots.push_back(&s->gameObject());
+        gm->tokenTemplates[static_cast<int>(c)] = TokenTemplate(c);
+        gm->captureEffects[static_cast<int>(c)] = {std::string("CaptureEffect-") + ToString(c), nullptr};
+        gm->returnEffects[static_cast<int>(c)] = {std::string("ReturnEffect-") + ToString(c), nullptr};
+    }
+
+    // Three looks of the board: a texture on the shared board material, scenery and a model.
+    gm->BoardMterial = std::make_shared<platform::Material>();
+    gm->BoardMterial->name = "board";
+    for (int i = 0; i < 3; ++i) {
+        GameObject* model = d.CreateObject("BoardModel" + std::to_string(i), &groundObject->transform);
+        auto* r = model->AddComponent<platform::MeshRenderer>();
+        r->mesh = platform::MeshKind::Plane;
+        r->material = gm->BoardMterial;
+        model->transform.localScale = {15 * board::CELL, 1, 15 * board::CELL};
+        gm->boardModels[i] = model;
+        gm->area[i] = d.CreateObject("Area" + std::to_string(i), &groundObject->transform);
+    }
+
+    GameObject* chair = d.CreateObject(theme == assets::Theme::Political ? "Chair" : "Trophy",
+                                       &groundObject->transform);
+    chair->AddComponent<platform::MeshRenderer>()->material = Material("chair", Color::FromBytes(150, 90, 40));
+    gm->chairTransform = chair;
+
+    GameObject* dieObject = d.CreateObject("Dice");
+    dieObject->transform.SetPosition({0, 6, 0});
+    auto* die = dieObject->AddComponent<DiceCube>();
+    die->diceAnim = dieObject->AddComponent<platform::Animator>();
+    for (int k = 0; k < 6; ++k) {
+        die->faces[k] = d.CreateObject("Face" + std::to_string(k + 1), &dieObject->transform);
+        die->faces[k]->SetActive(k == 5);
+    }
+    gm->dice = die;
+
+    for (PlayerType c : ALL_COLOURS) {
+        GameObject* o = d.CreateObject(std::string("RollDice-") + ToString(c));
+        o->transform.SetPosition(CornerOf(c));
+        auto* control = o->AddComponent<RollDiceButton>();
+        control->playerType = c;
+        control->diceCube = die;
+        control->animator = o->AddComponent<platform::Animator>();
+        auto* box = o->AddComponent<platform::BoxCollider>();
+        box->size = {3, 1, 3};
+        box->enabled = false;
+        control->diceRollCollider = box;
+        control->refTransform = o;
+        gm->Rolldice[static_cast<int>(c)] = control;
+    }
+}
+
+void BuildSound(platform::Device& d) {
+    auto* sound = d.CreateObject("AudioManager")->AddComponent<AudioManager>();
+    static constexpr const char* CUES[AUDIO_NAME_COUNT] = {
+        "menu-play", "ballot-paper", "ballot-box", "back",      "out-of-house",
+        "reach-chair", "cut-me",    "cut-1",       "cut-2",     "win"};
+    for (const char* cue : CUES) sound->soundAudioClipArray.push_back(platform::AudioClip::Silent(cue, 0.6f));
+    GameObject* music = d.CreateObject("Music");
+    sound->BgSource = music->AddComponent<platform::AudioSource>();
+    sound->BgSource->clip = platform::AudioClip::Silent("music-loop", 16);
+    sound->BgSource->loop = true;
+    sound->BgSource->playOnAwake = true;
+    auto* game = d.CreateObject("GameAudio")->AddComponent<GameAudio>();
+    game->DiceRollClip = platform::AudioClip::Silent("dice-roll", 0.2f);
+    game->palyerMoveClip = platform::AudioClip::Silent("token-step", 0.15f);
+    game->gameBg = platform::AudioClip::Silent("match-music", 16);
+}
+
+void BuildInterface(platform::Device& d, GameManager* gm, assets::Theme theme) {
+    using namespace ui_kit;
+    GameObject* canvas = MakeCanvas(d, "MatchCanvas", 0);
+    platform::Transform* root = &canvas->transform;
+
+    // Seat bars along the top, a highlighted and a plain image per slot.
+    GameObject* bars = MakeBox(d, root, "SeatBars", {0.5f, 0}, {700, 90}, {0, 20});
+    static constexpr PlayerType BAR_ORDER[4] = {PlayerType::RED, PlayerType::GREEN, PlayerType::YELLOW,
+                                                PlayerType::BLUE};
+    for (int k = 0; k < 4; ++k) {
+        gm->playerUISpriteArray[k] = PlainSprite(std::string("bar-") + ToString(BAR_ORDER[k]));
+        const Vector2 at{-262.5f + 175.0f * k, 0};
+        gm->playerUnhighlightedUIArray[k] =
+            MakeImage(d, &bars->transform, "SeatBar" + std::to_string(k), {0.5f, 0.5f}, {165, 70}, at,
+                      Color(1, 1, 1, 0.6f));
+        gm->playerHighlightedUIIArray[k] =
+            MakeImage(d, &bars->transform, "SeatBarOn" + std::to_string(k), {0.5f, 0.5f}, {175, 84}, at);
+        gm->playerHighlightedUIIArray[k]->gameObject().SetActive(false);
+    }
+
+    // The local colour indicator.
+    GameObject* indicator = MakeBox(d, root, "LocalColour", {0, 1}, {240, 60}, {20, -20});
+    auto* pui = indicator->AddComponent<PlayerUi>();
+    for (int i = 0; i < 4; ++i) {
+        pui->palyerUiColor.push_back(
+            MakeImage(d, &indicator->transform, "LocalColour" + std::to_string(i), {0, 0.5f}, {50, 50},
+                      {10.0f + 58 * i, 0}));
+    }
+    gm->playerimg = pui;
+    for (PlayerType c : ALL_COLOURS) {
+        gm->PlayerUi[static_cast<int>(c)] = PlainSprite(std::string("colour-") + ToString(c));
+    }
+
+    gm->variantTimerText = MakeText(d, root, "VariantTimer", "", {1, 0}, {200, 60}, {-20, 130}, 40);
+    gm->variantInfoText = MakeText(d, root, "VariantInfo", "", {1, 0}, {200, 40}, {-20, 185}, 24);
+
+    GameObject* clock = MakeBox(d, root, "TurnClock", {0.5f, 0}, {120, 120}, {0, 130});
+    gm->playerTime = MakeImage(d, &clock->transform, "PlayerTime", {0.5f, 0.5f}, {110, 110});
+    gm->playerTime->type = platform::ImageType::Filled;
+    gm->turnClockPanel = clock;
+
+    gm->TaptoStart = &MakeText(d, root, "TapToStart", "Tap your dice to roll!", {0.5f, 1}, {600, 60},
+                               {0, -260}, 34)->gameObject();
+    GameObject* rollDice = &MakeButton(d, root, "RollDiceButton", "ROLL", {0.5f, 1}, {220, 90}, {0, -140},
+                                       [gm] { gm->DiceRoll(); })->gameObject();
+    gm->RollDice = rollDice;
+
+    auto hint = [&](const std::string& name, const std::string& text) {
+        GameObject* panel = MakeBox(d, root, name, {0.5f, 0.5f}, {560, 140}, {0, 260});
+        panel->AddComponent<platform::Image>()->color = Color(0, 0, 0, 0.6f);
+        panel->GetComponent<platform::Image>()->raycastTarget = false;
+        MakeText(d, &panel->transform, name + "Text", text, {0.5f, 0.5f}, {540, 120}, {}, 28);
+        panel->SetActive(false);
+        return panel;
+    };
+    gm->tutorialHint1 = hint("TutorialHint1", "It's your turn!\r\nTap your dice to roll.");
+    gm->tutorialHint2 = hint("TutorialHint2", "A six!\r\nTap a glowing token to bring it out.");
+    gm->tutorialHint3 = hint("TutorialHint3", "Tap the dice in your corner.");
+
+    // The variant intro.
+    GameObject* intro = MakePanel(d, root, "VariantIntro", Color(0, 0, 0, 0.75f));
+    MakeText(d, &intro->transform, "VariantIntroText",
+             "First token home wins!\r\nBeat the clock or the turn limit.", {0.5f, 0.5f}, {620, 200},
+             {0, -80}, 34);
+    MakeButton(d, &intro->transform, "StartVariantButton", "START", {0.5f, 0.5f}, {260, 90}, {0, 100},
+               [gm] { gm->StartVariantGame(); });
+    intro->SetActive(false);
+    gm->variantIntroPanel = intro;
+
+    // The sticker display and the sticker menu's images.
+    GameObject* emoji = MakeBox(d, root, "EmojiDisplay", {0.5f, 0.5f}, {200, 200}, {0, -150});
+    gm->emojiDisplayImage = emoji->AddComponent<platform::Image>();
+    gm->emojiDisplayImage->raycastTarget = false;
+    emoji->SetActive(false);
+    gm->emojiDisplay = emoji;
+    GameObject* stickerMenu = MakeBox(d, root, "StickerMenu", {1, 1}, {300, 220}, {-20, -240});
+    for (int i = 0; i < 6; ++i) {
+        gm->stickerMenuImages.push_back(MakeImage(d, &stickerMenu->transform, "Sticker" + std::to_string(i),
+                                                  {0, 0}, {90, 90}, {10.0f + 95 * (i % 3), 10.0f + 100 * (i / 3)}));
+    }
+    stickerMenu->SetActive(false);
+
+    // The goal celebration.
+    GameObject* celebration = MakeBox(d, root, "ReachedHomeCelebration", {0.5f, 0.5f}, {320, 320});
+    gm->reachedHomeCelebrationImage = celebration->AddComponent<platform::Image>();
+    gm->reachedHomeCelebrationImage->raycastTarget = false;
+    celebration->SetActive(false);
+    gm->reachedHomeCelebrationPanel = celebration;
+
+    const std::string themeWord = theme == assets::Theme::Filmy ? "award" : "election";
+    auto endButtons = [&](GameObject* panel) {
+        gm->exitButtonArray.push_back(
+            MakeButton(d, &panel->transform, panel->name + "Exit", "EXIT", {0.5f, 1}, {240, 90}, {-140, -120}));
+        gm->playAgainButtonArray.push_back(MakeButton(d, &panel->transform, panel->name + "PlayAgain",
+                                                      "PLAY AGAIN", {0.5f, 1}, {240, 90}, {140, -120}));
+    };
+
+    GameObject* youWon = MakePanel(d, root, "YouWonPanel", Color(0, 0, 0, 0.8f));
+    MakeText(d, &youWon->transform, "YouWonText", "You have won the " + themeWord + "!", {0.5f, 0.5f},
+             {640, 140}, {0, -200}, 44);
+    gm->keepWatchingButton = &MakeButton(d, &youWon->transform, "KeepWatchingButton", "KEEP WATCHING",
+                                         {0.5f, 0.5f}, {320, 90}, {0, 60}, [gm] { gm->HideYouWonUI(); })
+                                  ->gameObject();
+    endButtons(youWon);
+    youWon->SetActive(false);
+    gm->youWonPanel = youWon;
+
+    GameObject* someone = MakePanel(d, root, "SomeoneElseWonPanel", Color(0, 0, 0, 0.7f));
+    gm->someoneElseWonInfo1Text =
+        MakeText(d, &someone->transform, "SomeoneElseWonInfo1", "", {0.5f, 0.5f}, {640, 140}, {0, -160}, 38);
+    gm->someoneElseWonInfo2Text =
+        MakeText(d, &someone->transform, "SomeoneElseWonInfo2", "", {0.5f, 0.5f}, {640, 120}, {0, -20}, 32);
+    MakeButton(d, &someone->transform, "KeepPlayingButton", "YES", {0.5f, 0.5f}, {240, 90}, {0, 120},
+               [gm] { gm->HideSomeoneElseWonUI(); });
+    endButtons(someone);
+    someone->SetActive(false);
+    gm->someoneElseWonPanel = someone;
+
+    GameObject* result = MakePanel(d, root, "ResultPanel", Color(0, 0, 0, 0.8f));
+    platform::Text** places[4] = {&gm->firstPlaceText, &gm->secondPlaceText, &gm->thirdPlaceText,
+                                  &gm->fourthPlaceText};
+    for (int i = 0; i < 4; ++i) {
+        *places[i] = MakeText(d, &result->transform, "Place" + std::to_string(i + 1), "", {0.5f, 0.5f},
+                              {520, 80}, {0, -240.0f + 90 * i}, 40);
+    }
+    endButtons(result);
+    result->SetActive(false);
+    gm->resultPanel = result;
+
+    GameObject* defeat = MakePanel(d, root, "DefeatPanel", Color(0, 0, 0, 0.8f));
+    gm->youlostUIText = MakeText(d, &defeat->transform, "YouLostText", "", {0.5f, 0.5f}, {640, 160}, {0, -160}, 40);
+    endButtons(defeat);
+    defeat->SetActive(false);
+    gm->defeatPanel = defeat;
+
+    // The fader sits above everything else.
+    GameObject* fadeCanvas = MakeCanvas(d, "FadeCanvas", 100);
+    GameObject* overlay = MakePanel(d, &fadeCanvas->transform, "FadeOverlay", Color(0, 0, 0, 1));
+    overlay->GetComponent<platform::Image>()->raycastTarget = false;
+    auto* fader = fadeCanvas->AddComponent<ScreenFader>();
+    fader->img = overlay->GetComponent<platform::Image>();
+    gm->fader = fader;
+}
+
+void Build(platform::Device& d, assets::Theme theme) {
+    GameObject* controller = d.CreateObject("GameManager");
+    auto* gm = controller->AddComponent<GameManager>();
+    BuildBoardAndPieces(d, gm, theme);
+    BuildSound(d);
+    BuildInterface(d, gm, theme);
+    gm->partySpriteList = assets::PartySpriteList(theme);
+    gm->partyStickersList = assets::PartyStickersList(theme);
+}
+
+}  // namespace
+
+void BuildPolitical(platform::Device& d) { Build(d, assets::Theme::Political); }
+
+void BuildFilmy(platform::Device& d) { Build(d, assets::Theme::Filmy); }
+
+}  // namespace match_scene
