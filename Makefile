@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE := build/release
 ASAN := build/asan
 
-.PHONY: all deps build run test test-asan bench clean format
+.PHONY: all deps build run test test-asan bench fuzz clean format
 
 all: build
 
@@ -32,6 +32,17 @@ test-asan: deps $(ASAN)/CMakeCache.txt
 bench: build
 	cmake --build $(RELEASE) -j $(JOBS) --target benchmarks
 	@for b in $(RELEASE)/bench/*_bench; do echo "== $$b"; $$b; done
+
+# The message decoder of the room service under libFuzzer for FUZZ_SECONDS (clang only).
+FUZZ := build/fuzz
+FUZZ_SECONDS ?= 60
+fuzz:
+	@scripts/install-deps --fuzz --check >/dev/null 2>&1 || scripts/install-deps --fuzz
+	mkdir -p $(FUZZ)/corpus
+	clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -DMSGPACK_NO_BOOST -Isrc \
+		fuzz/wire_decode_fuzz.cpp src/platform/net/wire.cpp -o $(FUZZ)/wire_decode_fuzz
+	$(FUZZ)/wire_decode_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=70000 -print_final_stats=1 \
+		$(FUZZ)/corpus fuzz/corpus
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -1,0 +1,729 @@
+#include "platform/net/network_client.h"
+
+#include <algorithm>
+#include <type_traits>
+
+#include <enet/enet.h>
+
+#include "platform/device.h"
+#include "platform/device_static.h"
+#include "platform/net/enet_runtime.h"
+#include "platform/net/network_view.h"
+
+namespace platform::net {
+
+namespace {
+
+// Each device's client lives in the device, made on first use.
+DeviceStatic<std::shared_ptr<NetworkClient>>& ClientSlot() {
+    static DeviceStatic<std::shared_ptr<NetworkClient>> slot;  // a slot number; values per device
+    return slot;
+}
+
+bool IsLoopback(const std::string& host) {
+    return host == "localhost" || host.rfind("127.", 0) == 0 || host == "::1";
+}
+
+DisconnectCause CauseOf(wire::CloseCode code) {
+    switch (code) {
+        case wire::CloseCode::VersionMismatch:
+            return DisconnectCause::VersionMismatch;
+        case wire::CloseCode::ProtocolError:
+            return DisconnectCause::ProtocolError;
+        case wire::CloseCode::RemovedByMaster:
+            return DisconnectCause::RemovedByMaster;
+        case wire::CloseCode::Flood:
+        case wire::CloseCode::ServerShutdown:
+            break;
+    }
+    return DisconnectCause::ClosedByServer;
+}
+
+RoomOperation RoomOperationOf(wire::Operation op) {
+    switch (op) {
+        case wire::Operation::CreateRoom:
+            return RoomOperation::Create;
+        case wire::Operation::JoinOrCreateRoom:
+            return RoomOperation::JoinOrCreate;
+        case wire::Operation::JoinRandomRoom:
+            return RoomOperation::JoinRandom;
+        default:
+            return RoomOperation::Join;
+    }
+}
+
+bool ValidName(const std::string& name, size_t maxBytes) {
+    return !name.empty() && name.size() <= maxBytes && wire::IsValidUtf8(name);
+}
+
+}  // namespace
+
+const char* DisconnectCauseName(DisconnectCause cause) {
+    switch (cause) {
+        case DisconnectCause::None:
+            return "none";
+        case DisconnectCause::ClientDisconnect:
+            return "client disconnect";
+        case DisconnectCause::ServerUnreachable:
+            return "server unreachable";
+        case DisconnectCause::ConnectionLost:
+            return "connection lost";
+        case DisconnectCause::ClosedByServer:
+            return "closed by the server";
+        case DisconnectCause::RemovedByMaster:
+            return "removed by the master";
+        case DisconnectCause::VersionMismatch:
+            return "protocol version mismatch";
+        case DisconnectCause::ProtocolError:
+            return "protocol error";
+    }
+    return "unknown";
+}
+
+// The ENet side of the client: one host with at most one peer, the server.
+struct NetworkClient::Transport {
+    ENetHost* host = nullptr;
+    ENetPeer* peer = nullptr;
+    bool ended = false;  // the connection has ended; handled once the inbox is empty
+
+    ~Transport() {
+        if (peer) {
+            // Leaving without waiting: the server hears the goodbye at once.
+            enet_peer_disconnect_now(peer, 0);
+            peer = nullptr;
+        }
+        if (host) {
+            enet_host_flush(host);
+            enet_host_destroy(host);
+        }
+    }
+};
+
+NetworkClient::NetworkClient(Device& device)
+    : device_(device), transport_(std::make_unique<Transport>()) {
+    device_.pollers.push_back([this] { Poll(); });
+}
+
+NetworkClient::~NetworkClient() = default;
+
+NetworkClient& NetworkClient::Of(Device& device) {
+    Device::Scope scope(device);
+    std::shared_ptr<NetworkClient>& client = ClientSlot().Get();
+    if (!client) client = std::make_shared<NetworkClient>(device);
+    return *client;
+}
+
+NetworkClient& NetworkClient::Current() {
+    return Of(Device::Current());
+}
+
+void NetworkClient::SetNickName(const std::string& name) {
+    if (name.size() > wire::MAX_NICKNAME_BYTES || !wire::IsValidUtf8(name)) {
+        device_.log.Error("Nickname refused: it must be valid UTF-8 of at most " +
+                          std::to_string(wire::MAX_NICKNAME_BYTES) + " bytes");
+        return;
+    }
+    if (name == nickName_) return;
+    nickName_ = name;
+    if (IsConnected()) Send(wire::SetNickName{name});
+}
+
+bool NetworkClient::ConnectUsingSettings(const NetworkSettings& settings) {
+    if (state_ != State::Disconnected) {
+        device_.log.Warning("ConnectUsingSettings: already connected or connecting");
+        return false;
+    }
+    settings_ = settings;
+    triedLocalService_ = false;
+    disconnectRequested_ = false;
+    disconnectCause_ = DisconnectCause::None;
+    closingCause_ = DisconnectCause::None;
+    disconnectReason_.clear();
+    EnsureEnetInitialized();
+    if (!transport_->host) {
+        transport_->host = enet_host_create(nullptr, 1, 1, 0, 0);
+        if (!transport_->host) {
+            device_.log.Error("Could not open a network socket");
+            return false;
+        }
+        transport_->host->maximumPacketSize = wire::MAX_MESSAGE_BYTES;
+    }
+    StartConnect();
+    return state_ == State::Connecting;
+}
+
+void NetworkClient::StartConnect() {
+    ENetAddress address{};
+    if (enet_address_set_host_ip(&address, settings_.host.c_str()) != 0 &&
+        enet_address_set_host(&address, settings_.host.c_str()) != 0) {
+        device_.log.Error("Unknown room service host: " + wire::Printable(settings_.host));
+        Fail(DisconnectCause::ServerUnreachable, "unknown host");
+        return;
+    }
+    address.port = settings_.port;
+    transport_->ended = false;
+    transport_->peer = enet_host_connect(transport_->host, &address, 1, wire::PROTOCOL_VERSION);
+    if (!transport_->peer) {
+        Fail(DisconnectCause::ServerUnreachable, "no connection could be started");
+        return;
+    }
+    auto ms = static_cast<enet_uint32>(std::max(0.1f, settings_.connectTimeout) * 1000);
+    enet_peer_timeout(transport_->peer, 0, ms, ms);
+    state_ = State::Connecting;
+}
+
+void NetworkClient::Disconnect() {
+    if (state_ == State::Disconnected || state_ == State::Disconnecting) return;
+    disconnectRequested_ = true;
+    state_ = State::Disconnecting;
+    if (transport_->peer) {
+        enet_peer_disconnect(transport_->peer, 0);
+        enet_host_flush(transport_->host);
+    }
+}
+
+RoomMember NetworkClient::MakeMember(const wire::MemberEntry& e) const {
+    return RoomMember{e.actorNumber, e.nickName, e.actorNumber == localActor_,
+                      e.actorNumber == masterActor_};
+}
+
+RoomMember NetworkClient::LocalPlayer() const {
+    RoomMember m;
+    m.nickName = nickName_;
+    m.isLocal = true;
+    if (InRoom()) {
+        m.actorNumber = localActor_;
+        m.isMasterClient = IsMasterClient();
+    }
+    return m;
+}
+
+std::vector<RoomMember> NetworkClient::PlayerList() const {
+    std::vector<RoomMember> out;
+    if (!InRoom()) return out;
+    for (const wire::MemberEntry& e : members_) out.push_back(MakeMember(e));
+    return out;
+}
+
+std::vector<RoomMember> NetworkClient::PlayerListOthers() const {
+    std::vector<RoomMember> out = PlayerList();
+    std::erase_if(out, [](const RoomMember& m) { return m.isLocal; });
+    return out;
+}
+
+std::optional<RoomMember> NetworkClient::MasterClient() const {
+    if (!InRoom()) return std::nullopt;
+    return MemberByActor(masterActor_);
+}
+
+RoomMember NetworkClient::MemberByActor(int actorNumber) const {
+    for (const wire::MemberEntry& e : members_) {
+        if (e.actorNumber == actorNumber) return MakeMember(e);
+    }
+    return RoomMember{actorNumber, "", actorNumber == localActor_ && localActor_ != 0, false};
+}
+
+bool NetworkClient::Ready(const char* operation) const {
+    if (IsConnected()) return true;
+    device_.log.Warning(std::string(operation) + ": not connected to the room service");
+    return false;
+}
+
+bool NetworkClient::InRoomFor(const char* operation) const {
+    if (!Ready(operation)) return false;
+    if (InRoom()) return true;
+    device_.log.Warning(std::string(operation) + ": not in a room");
+    return false;
+}
+
+bool NetworkClient::Send(const wire::Message& m) {
+    if (!transport_->peer) return false;
+    wire::Bytes bytes = wire::Encode(m);
+    if (bytes.size() > wire::MAX_MESSAGE_BYTES) {
+        device_.log.Error(std::string(wire::MessageName(m)) + " is too large to send (" +
+                          std::to_string(bytes.size()) + " bytes)");
+        return false;
+    }
+    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
+    if (!packet || enet_peer_send(transport_->peer, 0, packet) != 0) {
+        if (packet) enet_packet_destroy(packet);
+        return false;
+    }
+    enet_host_flush(transport_->host);
+    return true;
+}
+
+bool NetworkClient::JoinLobby() {
+    if (!Ready("JoinLobby")) return false;
+    if (InRoom()) {
+        device_.log.Warning("JoinLobby: leave the room first");
+        return false;
+    }
+    return Send(wire::JoinLobby{});
+}
+
+bool NetworkClient::LeaveLobby() {
+    if (!Ready("LeaveLobby") || !inLobby_) return false;
+    return Send(wire::LeaveLobby{});
+}
+
+namespace {
+bool CheckRoomRequest(Log& log, const char* operation, const std::string& name,
+                      const RoomOptions* options) {
+    if (!ValidName(name, wire::MAX_ROOM_NAME_BYTES)) {
+        log.Error(std::string(operation) + ": a room name must be 1 to " +
+                  std::to_string(wire::MAX_ROOM_NAME_BYTES) + " bytes of UTF-8");
+        return false;
+    }
+    if (options && (options->maxPlayers < 0 || options->maxPlayers > wire::MAX_ROOM_MEMBERS)) {
+        log.Error(std::string(operation) + ": maxPlayers must be 0 to " +
+                  std::to_string(wire::MAX_ROOM_MEMBERS));
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+bool NetworkClient::CreateRoom(const std::string& name, const RoomOptions& options) {
+    if (!Ready("CreateRoom") || !CheckRoomRequest(device_.log, "CreateRoom", name, &options))
+        return false;
+    if (InRoom() || joining_) {
+        device_.log.Warning("CreateRoom: already in or joining a room");
+        return false;
+    }
+    joining_ = Send(wire::CreateRoom{name, options});
+    return joining_;
+}
+
+bool NetworkClient::JoinRoom(const std::string& name) {
+    if (!Ready("JoinRoom") || !CheckRoomRequest(device_.log, "JoinRoom", name, nullptr))
+        return false;
+    if (InRoom() || joining_) {
+        device_.log.Warning("JoinRoom: already in or joining a room");
+        return false;
+    }
+    joining_ = Send(wire::JoinRoom{name});
+    return joining_;
+}
+
+bool NetworkClient::JoinOrCreateRoom(const std::string& name, const RoomOptions& options) {
+    if (!Ready("JoinOrCreateRoom") ||
+        !CheckRoomRequest(device_.log, "JoinOrCreateRoom", name, &options)) {
+        return false;
+    }
+    if (InRoom() || joining_) {
+        device_.log.Warning("JoinOrCreateRoom: already in or joining a room");
+        return false;
+    }
+    joining_ = Send(wire::JoinOrCreateRoom{name, options});
+    return joining_;
+}
+
+bool NetworkClient::JoinRandomRoom(int expectedMaxPlayers) {
+    if (!Ready("JoinRandomRoom")) return false;
+    if (InRoom() || joining_) {
+        device_.log.Warning("JoinRandomRoom: already in or joining a room");
+        return false;
+    }
+    joining_ =
+        Send(wire::JoinRandomRoom{std::clamp(expectedMaxPlayers, 0, wire::MAX_ROOM_MEMBERS)});
+    return joining_;
+}
+
+bool NetworkClient::LeaveRoom(bool becomeInactive) {
+    if (!InRoomFor("LeaveRoom")) return false;
+    if (!Send(wire::LeaveRoom{becomeInactive})) return false;
+    leaving_ = true;
+    return true;
+}
+
+bool NetworkClient::SetRoomOpen(bool open) {
+    if (!InRoomFor("SetRoomOpen")) return false;
+    if (!IsMasterClient()) {
+        device_.log.Warning("SetRoomOpen: only the master client may change the room");
+        return false;
+    }
+    room_->isOpen = open;
+    return Send(wire::SetRoomFlags{room_->isOpen, room_->isVisible});
+}
+
+bool NetworkClient::SetRoomVisible(bool visible) {
+    if (!InRoomFor("SetRoomVisible")) return false;
+    if (!IsMasterClient()) {
+        device_.log.Warning("SetRoomVisible: only the master client may change the room");
+        return false;
+    }
+    room_->isVisible = visible;
+    return Send(wire::SetRoomFlags{room_->isOpen, room_->isVisible});
+}
+
+bool NetworkClient::SetMasterClient(const RoomMember& member) {
+    if (!InRoomFor("SetMasterClient")) return false;
+    return Send(wire::SetMaster{member.actorNumber});
+}
+
+bool NetworkClient::CloseConnection(const RoomMember& member) {
+    if (!InRoomFor("CloseConnection")) return false;
+    if (!enableCloseConnection) {
+        device_.log.Error("CloseConnection: closing connections is not enabled on this client");
+        return false;
+    }
+    return Send(wire::CloseConnection{member.actorNumber});
+}
+
+void NetworkClient::LoadLevel(const std::string& scene) {
+    if (InRoom() && IsConnected()) {
+        if (IsMasterClient()) {
+            if (ValidName(scene, wire::MAX_SCENE_NAME_BYTES)) {
+                Send(wire::LoadLevel{scene});
+            } else {
+                device_.log.Error("LoadLevel: a scene name must be 1 to " +
+                                  std::to_string(wire::MAX_SCENE_NAME_BYTES) + " bytes of UTF-8");
+            }
+        } else {
+            device_.log.Error("LoadLevel: only the master client loads levels for the room; '" +
+                              scene + "' is loaded here only");
+        }
+    }
+    RequestLoad(scene);
+}
+
+void NetworkClient::RequestLoad(const std::string& scene) {
+    device_.scenes.LoadScene(scene);
+    holdForLoad_ = true;
+}
+
+void NetworkClient::AddCallbackTarget(NetworkCallbacks* target) {
+    if (target && std::find(targets_.begin(), targets_.end(), target) == targets_.end()) {
+        targets_.push_back(target);
+    }
+}
+
+void NetworkClient::RemoveCallbackTarget(NetworkCallbacks* target) {
+    auto it = std::find(targets_.begin(), targets_.end(), target);
+    if (it == targets_.end()) return;
+    if (notifying_ > 0) {
+        *it = nullptr;  // compacted once the callbacks are done
+    } else {
+        targets_.erase(it);
+    }
+}
+
+template <class F>
+void NetworkClient::Notify(F f) {
+    ++notifying_;
+    for (size_t i = 0, n = targets_.size(); i < n; ++i) {
+        if (targets_[i]) f(*targets_[i]);
+    }
+    if (--notifying_ == 0) std::erase(targets_, nullptr);
+}
+
+void NetworkClient::RegisterView(NetworkView* view) {
+    if (std::find(views_.begin(), views_.end(), view) == views_.end()) views_.push_back(view);
+}
+
+void NetworkClient::UnregisterView(NetworkView* view) {
+    std::erase(views_, view);
+}
+
+NetworkView* NetworkClient::FindView(uint32_t viewId) const {
+    NetworkView* found = nullptr;
+    for (NetworkView* v : views_) {
+        if (static_cast<uint32_t>(v->viewID) != viewId || v->IsDestroying()) continue;
+        if (v->gameObject().activeInHierarchy()) return v;
+        if (!found) found = v;
+    }
+    return found;
+}
+
+bool NetworkClient::SendCall(NetworkView& view, const std::string& name, const CallOptions& options,
+                             std::vector<wire::Value> args) {
+    std::string what = "call '" + name + "' on view " + std::to_string(view.viewID);
+    if (view.viewID <= 0) {
+        device_.log.Error(what + ": the view has no view number");
+        return false;
+    }
+    if (!ValidName(name, wire::MAX_CALL_NAME_BYTES) || args.size() > wire::MAX_CALL_ARGUMENTS) {
+        device_.log.Error(what + ": the name or the number of arguments is out of bounds");
+        return false;
+    }
+    for (const wire::Value& v : args) {
+        if (const auto* s = std::get_if<std::string>(&v); s && !wire::IsValidUtf8(*s)) {
+            device_.log.Error(what + ": a text argument is not valid UTF-8");
+            return false;
+        }
+    }
+    if (!InRoomFor(what.c_str())) return false;
+
+    CallInfo local{LocalPlayer(), IsMasterClient()};
+    bool runHere = false;
+    bool send = true;
+    switch (options.target) {
+        case Target::All:
+            runHere = !options.viaServer;
+            break;
+        case Target::Others:
+            break;
+        case Target::Master:
+            if (IsMasterClient()) {
+                runHere = true;
+                send = false;
+            }
+            break;
+        case Target::Member:
+            if (options.targetActor == localActor_) {
+                runHere = true;
+                send = false;
+            }
+            break;
+    }
+    if ((options.target == Target::Master || options.target == Target::Member) &&
+        options.buffering != Buffering::None) {
+        device_.log.Warning(what + ": calls to one member are not buffered");
+    }
+    if (send) {
+        wire::Call call{static_cast<uint32_t>(view.viewID),
+                        name,
+                        options.target,
+                        options.targetActor,
+                        options.buffering,
+                        options.viaServer,
+                        {}};
+        if (runHere) {
+            call.args = args;
+        } else {
+            call.args = std::move(args);
+        }
+        if (!Send(call)) return false;
+    }
+    if (runHere) view.Deliver(name, args, local);
+    return true;
+}
+
+void NetworkClient::Poll() {
+    holdForLoad_ = false;  // a load asked for earlier has happened at the end of that frame
+    if (!transport_->host) return;
+    ENetEvent ev;
+    while (enet_host_service(transport_->host, &ev, 0) > 0) {
+        switch (ev.type) {
+            case ENET_EVENT_TYPE_CONNECT: {
+                state_ = State::Handshaking;
+                enet_peer_timeout(ev.peer, 0, settings_.peerTimeoutMs / 2, settings_.peerTimeoutMs);
+                Send(wire::Hello{wire::PROTOCOL_VERSION, nickName_});
+                break;
+            }
+            case ENET_EVENT_TYPE_RECEIVE: {
+                if (transport_->ended) {
+                    enet_packet_destroy(ev.packet);
+                    break;
+                }
+                wire::DecodeResult r = wire::Decode({ev.packet->data, ev.packet->dataLength});
+                enet_packet_destroy(ev.packet);
+                if (!r.message || wire::IsClientMessage(*r.message)) {
+                    device_.log.Error("The room service sent a bad message: " +
+                                      (r.message ? std::string("a client message") : r.error));
+                    closingCause_ = DisconnectCause::ProtocolError;
+                    enet_peer_disconnect_now(transport_->peer, 0);
+                    transport_->peer = nullptr;
+                    transport_->ended = true;
+                    break;
+                }
+                inbox_.push_back(std::move(*r.message));
+                break;
+            }
+            case ENET_EVENT_TYPE_DISCONNECT:
+                if (ev.peer == transport_->peer) transport_->peer = nullptr;
+                transport_->ended = true;
+                break;
+            case ENET_EVENT_TYPE_NONE:
+                break;
+        }
+    }
+    while (!inbox_.empty() && !holdForLoad_) {
+        wire::Message m = std::move(inbox_.front());
+        inbox_.pop_front();
+        Handle(m);
+    }
+    if (transport_->ended && inbox_.empty()) ConnectionEnded();
+}
+
+void NetworkClient::ConnectionEnded() {
+    transport_->ended = false;
+    transport_->peer = nullptr;
+    State was = state_;
+    if (was == State::Connecting && !triedLocalService_ && settings_.startLocalService &&
+        IsLoopback(settings_.host)) {
+        triedLocalService_ = true;
+        device_.log.Info("No room service answers at " + settings_.host + ":" +
+                         std::to_string(settings_.port) + "; starting one in this process");
+        if (settings_.startLocalService(settings_.host, settings_.port)) {
+            StartConnect();
+            return;
+        }
+        device_.log.Warning("The room service could not be started in this process");
+    }
+    DisconnectCause cause;
+    if (disconnectRequested_) {
+        cause = DisconnectCause::ClientDisconnect;
+    } else if (closingCause_ != DisconnectCause::None) {
+        cause = closingCause_;
+    } else if (was == State::Connecting) {
+        cause = DisconnectCause::ServerUnreachable;
+    } else {
+        cause = DisconnectCause::ConnectionLost;
+    }
+    Fail(cause, disconnectReason_);
+}
+
+void NetworkClient::Fail(DisconnectCause cause, const std::string& reason) {
+    bool wasInRoom = room_.has_value();
+    state_ = State::Disconnected;
+    disconnectCause_ = cause;
+    disconnectReason_ = reason;
+    inLobby_ = false;
+    joining_ = false;
+    ResetRoom();
+    inbox_.clear();
+    if (cause != DisconnectCause::ClientDisconnect) {
+        device_.log.Warning(std::string("Disconnected from the room service: ") +
+                            DisconnectCauseName(cause) +
+                            (reason.empty() ? "" : " (" + reason + ")"));
+    }
+    if (wasInRoom) Notify([](NetworkCallbacks& t) { t.OnLeftRoom(); });
+    Notify([cause](NetworkCallbacks& t) { t.OnDisconnected(cause); });
+}
+
+void NetworkClient::ResetRoom() {
+    room_.reset();
+    members_.clear();
+    localActor_ = 0;
+    masterActor_ = 0;
+    leaving_ = false;
+}
+
+void NetworkClient::Handle(wire::Message& message) {
+    std::visit(
+        [&](auto& m) {
+            using T = std::decay_t<decltype(m)>;
+            if constexpr (std::is_same_v<T, wire::Welcome>) {
+                state_ = State::Connected;
+                Notify([](NetworkCallbacks& t) { t.OnConnectedToMaster(); });
+            } else if constexpr (std::is_same_v<T, wire::Closing>) {
+                closingCause_ = CauseOf(m.code);
+                disconnectReason_ = m.reason;
+                device_.log.Warning("The room service closes the connection: " +
+                                    wire::Printable(m.reason));
+            } else if constexpr (std::is_same_v<T, wire::LobbyJoined>) {
+                inLobby_ = true;
+                Notify([](NetworkCallbacks& t) { t.OnJoinedLobby(); });
+            } else if constexpr (std::is_same_v<T, wire::LobbyLeft>) {
+                inLobby_ = false;
+                Notify([](NetworkCallbacks& t) { t.OnLeftLobby(); });
+            } else if constexpr (std::is_same_v<T, wire::RoomList>) {
+                roomCount_ = static_cast<int>(m.roomCount);
+                roomList_.clear();
+                for (const wire::RoomListEntry& e : m.rooms) {
+                    roomList_.push_back(
+                        {e.name, e.playerCount, e.maxPlayers, e.isOpen, e.isVisible});
+                }
+                std::vector<RoomInfo> list = roomList_;
+                Notify([&list](NetworkCallbacks& t) { t.OnRoomListUpdate(list); });
+            } else if constexpr (std::is_same_v<T, wire::JoinedRoom>) {
+                HandleJoined(m);
+            } else if constexpr (std::is_same_v<T, wire::OperationFailed>) {
+                std::string reason = wire::Printable(m.reason);
+                switch (m.operation) {
+                    case wire::Operation::CreateRoom:
+                    case wire::Operation::JoinRoom:
+                    case wire::Operation::JoinOrCreateRoom:
+                    case wire::Operation::JoinRandomRoom: {
+                        joining_ = false;
+                        JoinFailure f{RoomOperationOf(m.operation), m.code, reason};
+                        device_.log.Warning("Joining a room failed: " + reason);
+                        Notify([&f](NetworkCallbacks& t) { t.OnJoinFailed(f); });
+                        break;
+                    }
+                    default:
+                        device_.log.Warning("The room service refused a request: " + reason);
+                        break;
+                }
+            } else if constexpr (std::is_same_v<T, wire::LeftRoom>) {
+                ResetRoom();
+                Notify([](NetworkCallbacks& t) { t.OnLeftRoom(); });
+                Notify([](NetworkCallbacks& t) { t.OnConnectedToMaster(); });
+            } else if constexpr (std::is_same_v<T, wire::MemberEntered>) {
+                if (!room_) return;
+                auto at = std::lower_bound(
+                    members_.begin(), members_.end(), m.member.actorNumber,
+                    [](const wire::MemberEntry& e, int32_t a) { return e.actorNumber < a; });
+                members_.insert(at, m.member);
+                room_->playerCount = static_cast<int>(members_.size());
+                RoomMember member = MakeMember(m.member);
+                if (!leaving_)
+                    Notify([&member](NetworkCallbacks& t) { t.OnMemberEntered(member); });
+            } else if constexpr (std::is_same_v<T, wire::MemberLeft>) {
+                if (!room_) return;
+                RoomMember member = MemberByActor(m.actorNumber);
+                std::erase_if(members_, [&](const wire::MemberEntry& e) {
+                    return e.actorNumber == m.actorNumber;
+                });
+                room_->playerCount = static_cast<int>(members_.size());
+                if (!leaving_) Notify([&member](NetworkCallbacks& t) { t.OnMemberLeft(member); });
+            } else if constexpr (std::is_same_v<T, wire::MasterSwitched>) {
+                if (!room_) return;
+                masterActor_ = m.actorNumber;
+                RoomMember master = MemberByActor(m.actorNumber);
+                if (!leaving_)
+                    Notify([&master](NetworkCallbacks& t) { t.OnMasterSwitched(master); });
+            } else if constexpr (std::is_same_v<T, wire::RoomFlags>) {
+                if (!room_) return;
+                room_->isOpen = m.isOpen;
+                room_->isVisible = m.isVisible;
+            } else if constexpr (std::is_same_v<T, wire::LevelLoaded>) {
+                if (InRoom() && automaticallySyncScene) RequestLoad(m.scene);
+            } else if constexpr (std::is_same_v<T, wire::CallDelivery>) {
+                HandleCall(m);
+            } else if constexpr (std::is_same_v<T, wire::NickNameChanged>) {
+                for (wire::MemberEntry& e : members_) {
+                    if (e.actorNumber == m.actorNumber) e.nickName = m.nickName;
+                }
+            }
+        },
+        message);
+}
+
+void NetworkClient::HandleJoined(wire::JoinedRoom& m) {
+    joining_ = false;
+    inLobby_ = false;
+    leaving_ = false;
+    room_ = Room{m.name, m.options.maxPlayers, m.options.isOpen, m.options.isVisible,
+                 static_cast<int>(m.members.size())};
+    members_ = std::move(m.members);
+    std::sort(members_.begin(), members_.end(),
+              [](const wire::MemberEntry& a, const wire::MemberEntry& b) {
+                  return a.actorNumber < b.actorNumber;
+              });
+    localActor_ = m.localActor;
+    masterActor_ = m.masterActor;
+    if (m.created) Notify([](NetworkCallbacks& t) { t.OnCreatedRoom(); });
+    Notify([](NetworkCallbacks& t) { t.OnJoinedRoom(); });
+    // A member entering late catches up with the master's level before any call is handled.
+    if (automaticallySyncScene && !m.level.empty() && InRoom() &&
+        device_.scenes.GetActiveScene().name != m.level) {
+        RequestLoad(m.level);
+    }
+}
+
+void NetworkClient::HandleCall(const wire::CallDelivery& m) {
+    if (!InRoom()) return;
+    NetworkView* view = FindView(m.viewId);
+    if (!view) {
+        device_.log.Warning("Received call '" + wire::Printable(m.name) + "' for view " +
+                            std::to_string(m.viewId) + ", which does not exist here; dropped");
+        return;
+    }
+    CallInfo info{MemberByActor(m.sender), m.senderWasMaster};
+    view->Deliver(m.name, m.args, info);
+}
+
+}  // namespace platform::net

@@ -1,0 +1,241 @@
+#pragma once
+
+// The room service's wire protocol, shared by the client (platform/net) and homeward-server.
+// Every message is one ENet packet holding one msgpack array whose first element is the message
+// type. docs/protocol.md describes the format; this header is its code form. It names no ENet or
+// msgpack type: those stay in wire.cpp.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace platform::net::wire {
+
+// Bumped whenever a message changes shape; a peer speaking another version is refused.
+constexpr uint32_t PROTOCOL_VERSION = 1;
+
+constexpr size_t MAX_MESSAGE_BYTES = 64 * 1024;
+constexpr size_t MAX_ROOM_NAME_BYTES = 64;
+constexpr size_t MAX_NICKNAME_BYTES = 32;
+constexpr size_t MAX_CALL_NAME_BYTES = 64;
+constexpr size_t MAX_SCENE_NAME_BYTES = 64;
+constexpr size_t MAX_REASON_BYTES = 256;
+constexpr size_t MAX_CALL_ARGUMENTS = 32;
+// A room list lists at most this many rooms (it also carries the full count).
+constexpr size_t MAX_LISTED_ROOMS = 500;
+// Members of one room at most; a room created with 0 as its maximum takes up to this many.
+constexpr int MAX_ROOM_MEMBERS = 255;
+
+// Who receives a relayed call.
+enum class Target : uint8_t { All = 0, Others = 1, Master = 2, Member = 3 };
+// Whether the room keeps a call for members who join later. Latest keeps only the newest copy
+// of the same call (same view, same name): for calls that carry a latest value.
+enum class Buffering : uint8_t { None = 0, Buffered = 1, Latest = 2 };
+
+// Why a room operation was refused.
+enum class ErrorCode : uint8_t {
+    RoomFull = 1,
+    RoomClosed = 2,
+    NoSuchRoom = 3,
+    RoomExists = 4,
+    NoRandomMatch = 5,
+    TooManyRooms = 6,
+    InvalidRequest = 7,
+    NotMaster = 8,
+    AlreadyInRoom = 9,
+    NotInRoom = 10,
+};
+// Why the server is closing a connection.
+enum class CloseCode : uint8_t {
+    VersionMismatch = 1,
+    ProtocolError = 2,
+    Flood = 3,
+    RemovedByMaster = 4,
+    ServerShutdown = 5,
+};
+// The request an OperationFailed answers.
+enum class Operation : uint8_t {
+    CreateRoom = 1,
+    JoinRoom = 2,
+    JoinOrCreateRoom = 3,
+    JoinRandomRoom = 4,
+    LeaveRoom = 5,
+    SetRoomFlags = 6,
+    SetMaster = 7,
+    CloseConnection = 8,
+    LoadLevel = 9,
+    Call = 10,
+};
+
+// A room member passed as a call argument: its actor number (the server's stamp, not a claim).
+struct MemberRef {
+    int32_t actorNumber = 0;
+    friend bool operator==(const MemberRef&, const MemberRef&) = default;
+};
+using Bytes = std::vector<uint8_t>;
+// One argument of a remote call.
+using Value = std::variant<int64_t, double, bool, std::string, Bytes, MemberRef>;
+
+struct RoomOptions {
+    int maxPlayers = 0;  // 0: up to MAX_ROOM_MEMBERS
+    bool isVisible = true;
+    bool isOpen = true;
+    friend bool operator==(const RoomOptions&, const RoomOptions&) = default;
+};
+
+// Client to server.
+struct Hello {
+    uint32_t version = PROTOCOL_VERSION;
+    std::string nickName;
+};
+struct JoinLobby {};
+struct LeaveLobby {};
+struct CreateRoom {
+    std::string name;
+    RoomOptions options;
+};
+struct JoinRoom {
+    std::string name;
+};
+struct JoinOrCreateRoom {
+    std::string name;
+    RoomOptions options;
+};
+struct JoinRandomRoom {
+    int expectedMaxPlayers = 0;  // 0: any
+};
+struct LeaveRoom {
+    bool becomeInactive = false;
+};
+struct SetRoomFlags {
+    bool isOpen = true;
+    bool isVisible = true;
+};
+struct SetMaster {
+    int32_t actorNumber = 0;
+};
+struct CloseConnection {
+    int32_t actorNumber = 0;
+};
+struct LoadLevel {
+    std::string scene;
+};
+struct Call {
+    uint32_t viewId = 0;
+    std::string name;
+    Target target = Target::All;
+    int32_t targetActor = 0;  // with Target::Member
+    Buffering buffering = Buffering::None;
+    bool viaServer = false;  // with Target::All: the sender gets its own call back
+    std::vector<Value> args;
+};
+struct SetNickName {
+    std::string nickName;
+};
+
+// Server to client.
+struct Welcome {
+    uint32_t version = PROTOCOL_VERSION;
+};
+struct Closing {
+    CloseCode code = CloseCode::ProtocolError;
+    std::string reason;
+};
+struct LobbyJoined {};
+struct LobbyLeft {};
+struct RoomListEntry {
+    std::string name;
+    int playerCount = 0;
+    int maxPlayers = 0;
+    bool isOpen = true;
+    bool isVisible = true;
+    friend bool operator==(const RoomListEntry&, const RoomListEntry&) = default;
+};
+struct RoomList {
+    uint32_t roomCount = 0;  // rooms on the server, listed or not
+    std::vector<RoomListEntry> rooms;
+};
+struct MemberEntry {
+    int32_t actorNumber = 0;
+    std::string nickName;
+    friend bool operator==(const MemberEntry&, const MemberEntry&) = default;
+};
+struct JoinedRoom {
+    bool created = false;
+    std::string name;
+    RoomOptions options;
+    int32_t localActor = 0;
+    int32_t masterActor = 0;
+    std::string level;  // the master's last synchronised load; empty if none
+    std::vector<MemberEntry> members;
+};
+struct OperationFailed {
+    Operation operation = Operation::JoinRoom;
+    ErrorCode code = ErrorCode::InvalidRequest;
+    std::string reason;
+};
+struct LeftRoom {};
+struct MemberEntered {
+    MemberEntry member;
+};
+struct MemberLeft {
+    int32_t actorNumber = 0;
+};
+struct MasterSwitched {
+    int32_t actorNumber = 0;
+};
+struct RoomFlags {
+    bool isOpen = true;
+    bool isVisible = true;
+};
+struct LevelLoaded {
+    std::string scene;
+};
+struct CallDelivery {
+    int32_t sender = 0;
+    bool senderWasMaster = false;
+    uint32_t viewId = 0;
+    std::string name;
+    std::vector<Value> args;
+};
+struct NickNameChanged {
+    int32_t actorNumber = 0;
+    std::string nickName;
+};
+
+using Message =
+    std::variant<Hello, JoinLobby, LeaveLobby, CreateRoom, JoinRoom, JoinOrCreateRoom,
+                 JoinRandomRoom, LeaveRoom, SetRoomFlags, SetMaster, CloseConnection, LoadLevel,
+                 Call, SetNickName, Welcome, Closing, LobbyJoined, LobbyLeft, RoomList, JoinedRoom,
+                 OperationFailed, LeftRoom, MemberEntered, MemberLeft, MasterSwitched, RoomFlags,
+                 LevelLoaded, CallDelivery, NickNameChanged>;
+
+// True for the messages a client sends (the server refuses the others, and the other way round).
+bool IsClientMessage(const Message& m);
+// The message's name, for logs.
+const char* MessageName(const Message& m);
+
+// Encodes a message. Size limits are the sender's to keep: Encode writes what it is given.
+Bytes Encode(const Message& m);
+
+struct DecodeResult {
+    std::optional<Message> message;
+    std::string error;  // why it was refused, when message is empty
+};
+// Decodes one message, checking every bound: size, shape, types, ranges, name lengths, UTF-8.
+// Never throws.
+DecodeResult Decode(std::span<const uint8_t> bytes);
+
+// True when text is well-formed UTF-8 (no overlong forms, surrogates or code points past
+// U+10FFFF).
+bool IsValidUtf8(std::string_view text);
+// Text from outside made safe for one log line: control characters and bytes that are not
+// UTF-8 are written as \xNN.
+std::string Printable(std::string_view text);
+
+}  // namespace platform::net::wire

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/net/wire.h"
+
+namespace server {
+
+namespace wire = platform::net::wire;
+
+// The server's name for one connection; never reused while the server runs.
+using PeerId = uint32_t;
+
+// One room of the service: its flags, its members in actor order, the master, the level the
+// master last loaded for everyone, and the calls kept for members who join later.
+class Room {
+  public:
+    struct Member {
+        int32_t actorNumber;
+        PeerId peer;
+        std::string nickName;
+    };
+    struct BufferedCall {
+        uint32_t viewId;
+        std::string name;
+        bool latest;        // kept in latest-value mode: replaced by the next copy
+        wire::Bytes bytes;  // the encoded delivery, stamped when it was made
+    };
+
+    Room(std::string name, wire::RoomOptions options);
+
+    const std::string& name() const { return name_; }
+    const wire::RoomOptions& options() const { return options_; }
+    void SetFlags(bool isOpen, bool isVisible);
+    // How many members the room takes.
+    int Capacity() const;
+    bool IsFull() const { return static_cast<int>(members_.size()) >= Capacity(); }
+    bool IsEmpty() const { return members_.empty(); }
+    const std::vector<Member>& members() const { return members_; }
+    const Member* Find(int32_t actorNumber) const;
+
+    // Adds a member under the next actor number; the first member becomes the master.
+    int32_t Add(PeerId peer, std::string nickName);
+    // Removes a member. When it was the master, the member with the lowest actor number left
+    // takes over; returns true then (and there is someone left).
+    bool Remove(int32_t actorNumber);
+    // Renames a member.
+    void Rename(int32_t actorNumber, std::string nickName);
+    int32_t masterActor() const { return masterActor_; }
+    // Hands the master role to a member; false if there is no such member.
+    bool SetMaster(int32_t actorNumber);
+
+    const std::string& level() const { return level_; }
+    void SetLevel(std::string scene) { level_ = std::move(scene); }
+
+    // Keeps a stamped call for later members, in the order made. In latest-value mode the
+    // previous latest copy of the same call from the same view goes. False when the buffer is
+    // full (the call is then not kept).
+    bool Buffer(uint32_t viewId, const std::string& name, bool latest, wire::Bytes bytes,
+                size_t maxBytes);
+    const std::list<BufferedCall>& buffered() const { return buffered_; }
+    size_t bufferedBytes() const { return bufferedBytes_; }
+    // Heap and object bytes this room holds (an estimate from its contents).
+    size_t MemoryUsage() const;
+
+    // Set once a full buffer was reported, so the log says it once per room.
+    bool bufferFullReported = false;
+
+  private:
+    std::string name_;
+    wire::RoomOptions options_;
+    std::vector<Member> members_;
+    int32_t nextActor_ = 1;
+    int32_t masterActor_ = 0;
+    std::string level_;
+    std::list<BufferedCall> buffered_;
+    std::map<std::pair<uint32_t, std::string>, std::list<BufferedCall>::iterator> latest_;
+    size_t bufferedBytes_ = 0;
+};
+
+}  // namespace server

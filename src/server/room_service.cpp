@@ -1,0 +1,438 @@
+#include "server/room_service.h"
+
+#include <algorithm>
+#include <type_traits>
+
+namespace server {
+
+using wire::ErrorCode;
+using wire::Operation;
+
+bool RoomService::Bucket::Take(double cost, double now, double rate, double burst) {
+    if (last < 0) {
+        tokens = burst;
+    } else {
+        tokens = std::min(burst, tokens + (now - last) * rate);
+    }
+    last = now;
+    if (tokens < cost) return false;
+    tokens -= cost;
+    return true;
+}
+
+RoomService::RoomService(Transport& transport, platform::Log& log, ServiceLimits limits)
+    : transport_(transport), log_(log), limits_(limits) {}
+
+RoomService::~RoomService() = default;
+
+void RoomService::Connected(PeerId peer) {
+    Peer& p = peers_[peer];
+    p.id = peer;
+}
+
+void RoomService::Received(PeerId peer, std::span<const uint8_t> bytes, double now) {
+    now_ = now;
+    auto it = peers_.find(peer);
+    if (it == peers_.end()) return;
+    Peer& p = it->second;
+    if (p.closed) return;
+    if (!p.messages.Take(1, now, limits_.messagesPerSecond, limits_.messageBurst) ||
+        !p.bytes.Take(static_cast<double>(bytes.size()), now, limits_.bytesPerSecond,
+                      limits_.byteBurst)) {
+        ClosePeer(peer, wire::CloseCode::Flood, "too many messages: the rate limit was exceeded");
+        return;
+    }
+    wire::DecodeResult decoded = wire::Decode(bytes);
+    if (!decoded.message) {
+        ClosePeer(peer, wire::CloseCode::ProtocolError, "malformed message: " + decoded.error);
+        return;
+    }
+    wire::Message& m = *decoded.message;
+    if (!wire::IsClientMessage(m)) {
+        ClosePeer(peer, wire::CloseCode::ProtocolError,
+                  std::string("a client may not send ") + wire::MessageName(m));
+        return;
+    }
+    if (!p.welcomed && !std::holds_alternative<wire::Hello>(m)) {
+        ClosePeer(peer, wire::CloseCode::ProtocolError, "the first message must be Hello");
+        return;
+    }
+    Handle(p, m);
+}
+
+void RoomService::Handle(Peer& p, wire::Message& m) {
+    std::visit(
+        [&](auto& msg) {
+            using T = std::decay_t<decltype(msg)>;
+            if constexpr (std::is_same_v<T, wire::Hello>) {
+                OnHello(p, msg);
+            } else if constexpr (std::is_same_v<T, wire::JoinLobby>) {
+                OnJoinLobby(p);
+            } else if constexpr (std::is_same_v<T, wire::LeaveLobby>) {
+                if (p.inLobby) {
+                    p.inLobby = false;
+                    std::erase(lobby_, p.id);
+                    Send(p.id, wire::LobbyLeft{});
+                }
+            } else if constexpr (std::is_same_v<T, wire::CreateRoom>) {
+                OnCreate(p, msg.name, msg.options, Operation::CreateRoom);
+            } else if constexpr (std::is_same_v<T, wire::JoinRoom>) {
+                OnJoin(p, msg.name, Operation::JoinRoom);
+            } else if constexpr (std::is_same_v<T, wire::JoinOrCreateRoom>) {
+                if (roomsByName_.count(msg.name)) {
+                    OnJoin(p, msg.name, Operation::JoinOrCreateRoom);
+                } else {
+                    OnCreate(p, msg.name, msg.options, Operation::JoinOrCreateRoom);
+                }
+            } else if constexpr (std::is_same_v<T, wire::JoinRandomRoom>) {
+                OnJoinRandom(p, msg);
+            } else if constexpr (std::is_same_v<T, wire::LeaveRoom>) {
+                OnLeave(p);
+            } else if constexpr (std::is_same_v<T, wire::SetRoomFlags>) {
+                OnSetFlags(p, msg);
+            } else if constexpr (std::is_same_v<T, wire::SetMaster>) {
+                OnSetMaster(p, msg);
+            } else if constexpr (std::is_same_v<T, wire::CloseConnection>) {
+                OnCloseConnection(p, msg);
+            } else if constexpr (std::is_same_v<T, wire::LoadLevel>) {
+                OnLoadLevel(p, msg);
+            } else if constexpr (std::is_same_v<T, wire::Call>) {
+                OnCall(p, msg);
+            } else if constexpr (std::is_same_v<T, wire::SetNickName>) {
+                OnSetNickName(p, msg);
+            }
+        },
+        m);
+}
+
+void RoomService::OnHello(Peer& p, const wire::Hello& m) {
+    if (p.welcomed) {
+        ClosePeer(p.id, wire::CloseCode::ProtocolError, "a second Hello");
+        return;
+    }
+    if (m.version != wire::PROTOCOL_VERSION) {
+        ClosePeer(p.id, wire::CloseCode::VersionMismatch,
+                  "protocol version " + std::to_string(m.version) +
+                      " is not supported; this server speaks version " +
+                      std::to_string(wire::PROTOCOL_VERSION));
+        return;
+    }
+    p.welcomed = true;
+    p.nickName = m.nickName;
+    Send(p.id, wire::Welcome{});
+}
+
+void RoomService::OnJoinLobby(Peer& p) {
+    if (p.room) {
+        log_.Info(Describe(p) + " asked for the lobby while in a room; ignored");
+        return;
+    }
+    if (!p.inLobby) {
+        p.inLobby = true;
+        lobby_.push_back(p.id);
+    }
+    Send(p.id, wire::LobbyJoined{});
+    PeerId one[] = {p.id};
+    SendRoomList(one);
+}
+
+void RoomService::OnCreate(Peer& p, const std::string& name, const wire::RoomOptions& options,
+                           Operation op) {
+    if (p.room) return Fail(p, op, ErrorCode::AlreadyInRoom, "already in a room");
+    if (name.empty()) return Fail(p, op, ErrorCode::InvalidRequest, "a room needs a name");
+    if (roomsByName_.count(name)) {
+        return Fail(p, op, ErrorCode::RoomExists, "a room of that name exists");
+    }
+    if (static_cast<int>(rooms_.size()) >= limits_.maxRooms) {
+        return Fail(p, op, ErrorCode::TooManyRooms, "the server holds as many rooms as it may");
+    }
+    rooms_.emplace_back(name, options);
+    roomsByName_[name] = std::prev(rooms_.end());
+    log_.Info(Describe(p) + " created room '" + wire::Printable(name) + "'");
+    Enter(p, rooms_.back(), true);
+}
+
+void RoomService::OnJoin(Peer& p, const std::string& name, Operation op) {
+    if (p.room) return Fail(p, op, ErrorCode::AlreadyInRoom, "already in a room");
+    auto it = roomsByName_.find(name);
+    if (it == roomsByName_.end()) return Fail(p, op, ErrorCode::NoSuchRoom, "no room of that name");
+    Room& room = *it->second;
+    if (!room.options().isOpen) return Fail(p, op, ErrorCode::RoomClosed, "the room is closed");
+    if (room.IsFull()) return Fail(p, op, ErrorCode::RoomFull, "the room is full");
+    Enter(p, room, false);
+}
+
+void RoomService::OnJoinRandom(Peer& p, const wire::JoinRandomRoom& m) {
+    if (p.room)
+        return Fail(p, Operation::JoinRandomRoom, ErrorCode::AlreadyInRoom, "already in a room");
+    for (Room& room : rooms_) {
+        const wire::RoomOptions& o = room.options();
+        if (!o.isOpen || !o.isVisible || room.IsFull()) continue;
+        if (m.expectedMaxPlayers != 0 && o.maxPlayers != m.expectedMaxPlayers) continue;
+        Enter(p, room, false);
+        return;
+    }
+    Fail(p, Operation::JoinRandomRoom, ErrorCode::NoRandomMatch, "no open room to join");
+}
+
+void RoomService::Enter(Peer& p, Room& room, bool created) {
+    if (p.inLobby) {
+        p.inLobby = false;
+        std::erase(lobby_, p.id);
+    }
+    p.room = &room;
+    p.actor = room.Add(p.id, p.nickName);
+    wire::JoinedRoom joined;
+    joined.created = created;
+    joined.name = room.name();
+    joined.options = room.options();
+    joined.localActor = p.actor;
+    joined.masterActor = room.masterActor();
+    joined.level = room.level();
+    for (const Room::Member& m : room.members())
+        joined.members.push_back({m.actorNumber, m.nickName});
+    Send(p.id, joined);
+    // The calls the room keeps come before anything live.
+    PeerId one[] = {p.id};
+    for (const Room::BufferedCall& c : room.buffered()) transport_.Send(one, c.bytes);
+    SendToRoom(room, wire::MemberEntered{{p.actor, p.nickName}}, p.id);
+    listDirty_ = true;
+}
+
+void RoomService::Depart(Peer& p) {
+    Room* room = p.room;
+    if (!room) return;
+    int32_t actor = p.actor;
+    p.room = nullptr;
+    p.actor = 0;
+    bool masterChanged = room->Remove(actor);
+    listDirty_ = true;
+    if (room->IsEmpty()) {
+        log_.Info("room '" + wire::Printable(room->name()) + "' is empty and closes");
+        auto it = roomsByName_.find(room->name());
+        rooms_.erase(it->second);
+        roomsByName_.erase(it);
+        return;
+    }
+    SendToRoom(*room, wire::MemberLeft{actor});
+    if (masterChanged) SendToRoom(*room, wire::MasterSwitched{room->masterActor()});
+}
+
+void RoomService::OnLeave(Peer& p) {
+    if (!p.room) return Fail(p, Operation::LeaveRoom, ErrorCode::NotInRoom, "not in a room");
+    Depart(p);
+    Send(p.id, wire::LeftRoom{});
+}
+
+bool RoomService::RequireRoom(Peer& p, Operation op) {
+    if (p.room) return true;
+    Fail(p, op, ErrorCode::NotInRoom, "not in a room");
+    return false;
+}
+
+bool RoomService::RequireMaster(Peer& p, Operation op, const char* what) {
+    if (!RequireRoom(p, op)) return false;
+    if (p.room->masterActor() == p.actor) return true;
+    log_.Warning(Describe(p) + " is not the master of room '" + wire::Printable(p.room->name()) +
+                 "' and may not " + what + "; refused");
+    Fail(p, op, ErrorCode::NotMaster, std::string("only the master may ") + what);
+    return false;
+}
+
+void RoomService::OnSetFlags(Peer& p, const wire::SetRoomFlags& m) {
+    if (!RequireMaster(p, Operation::SetRoomFlags, "change the room's open and visible flags"))
+        return;
+    p.room->SetFlags(m.isOpen, m.isVisible);
+    SendToRoom(*p.room, wire::RoomFlags{m.isOpen, m.isVisible});
+    listDirty_ = true;
+}
+
+void RoomService::OnSetMaster(Peer& p, const wire::SetMaster& m) {
+    if (!RequireMaster(p, Operation::SetMaster, "hand over the master role")) return;
+    if (!p.room->SetMaster(m.actorNumber)) {
+        return Fail(p, Operation::SetMaster, ErrorCode::InvalidRequest, "no such member");
+    }
+    SendToRoom(*p.room, wire::MasterSwitched{m.actorNumber});
+}
+
+void RoomService::OnCloseConnection(Peer& p, const wire::CloseConnection& m) {
+    if (!RequireMaster(p, Operation::CloseConnection, "close another member's connection")) return;
+    const Room::Member* target = p.room->Find(m.actorNumber);
+    if (!target || target->actorNumber == p.actor) {
+        return Fail(p, Operation::CloseConnection, ErrorCode::InvalidRequest,
+                    "no other member with that actor number");
+    }
+    ClosePeer(target->peer, wire::CloseCode::RemovedByMaster,
+              "removed from the room by its master");
+}
+
+void RoomService::OnLoadLevel(Peer& p, const wire::LoadLevel& m) {
+    if (!RequireMaster(p, Operation::LoadLevel, "load a level for the room")) return;
+    p.room->SetLevel(m.scene);
+    SendToRoom(*p.room, wire::LevelLoaded{m.scene}, p.id);
+}
+
+void RoomService::OnCall(Peer& p, wire::Call& m) {
+    if (!p.room) {
+        // A call sent just before leaving: nobody to take it.
+        log_.Info(Describe(p) + " sent call '" + wire::Printable(m.name) +
+                  "' outside a room; dropped");
+        return;
+    }
+    Room& room = *p.room;
+    bool isMaster = room.masterActor() == p.actor;
+    wire::Bytes bytes =
+        wire::Encode(wire::CallDelivery{p.actor, isMaster, m.viewId, m.name, std::move(m.args)});
+    scratch_.clear();
+    switch (m.target) {
+        case wire::Target::All:
+            for (const Room::Member& x : room.members()) {
+                if (m.viaServer || x.actorNumber != p.actor) scratch_.push_back(x.peer);
+            }
+            break;
+        case wire::Target::Others:
+            for (const Room::Member& x : room.members()) {
+                if (x.actorNumber != p.actor) scratch_.push_back(x.peer);
+            }
+            break;
+        case wire::Target::Master:
+            if (const Room::Member* x = room.Find(room.masterActor())) scratch_.push_back(x->peer);
+            break;
+        case wire::Target::Member:
+            if (const Room::Member* x = room.Find(m.targetActor)) {
+                scratch_.push_back(x->peer);
+            } else {
+                log_.Info(Describe(p) + " sent call '" + wire::Printable(m.name) + "' to actor " +
+                          std::to_string(m.targetActor) + ", who is not in the room");
+            }
+            break;
+    }
+    SendBytes(scratch_, bytes);
+    if (m.buffering == wire::Buffering::None) return;
+    if (m.target == wire::Target::Master || m.target == wire::Target::Member) {
+        log_.Info(Describe(p) + ": call '" + wire::Printable(m.name) +
+                  "' to one member is not kept for later members");
+        return;
+    }
+    if (!room.Buffer(m.viewId, m.name, m.buffering == wire::Buffering::Latest, std::move(bytes),
+                     limits_.maxBufferedBytesPerRoom) &&
+        !room.bufferFullReported) {
+        room.bufferFullReported = true;
+        log_.Warning("room '" + wire::Printable(room.name()) +
+                     "' keeps as many calls as it may; further buffered calls are relayed only");
+    }
+}
+
+void RoomService::OnSetNickName(Peer& p, const wire::SetNickName& m) {
+    p.nickName = m.nickName;
+    if (!p.room) return;
+    p.room->Rename(p.actor, m.nickName);
+    SendToRoom(*p.room, wire::NickNameChanged{p.actor, m.nickName}, p.id);
+}
+
+void RoomService::Fail(Peer& p, Operation op, ErrorCode code, const std::string& reason) {
+    Send(p.id, wire::OperationFailed{op, code, reason});
+}
+
+void RoomService::ClosePeer(PeerId peer, wire::CloseCode code, const std::string& reason) {
+    auto it = peers_.find(peer);
+    if (it == peers_.end() || it->second.closed) return;
+    Peer& p = it->second;
+    Send(peer, wire::Closing{code, reason});
+    if (code == wire::CloseCode::ServerShutdown) {
+        log_.Info("closing " + Describe(p) + ": " + reason);
+    } else {
+        log_.Warning("closing " + Describe(p) + ": " + reason);
+    }
+    Depart(p);
+    if (p.inLobby) std::erase(lobby_, p.id);
+    p.inLobby = false;
+    p.closed = true;
+    transport_.Close(peer);
+}
+
+void RoomService::Disconnected(PeerId peer) {
+    auto it = peers_.find(peer);
+    if (it == peers_.end()) return;
+    Peer& p = it->second;
+    if (!p.closed) {
+        log_.Info(Describe(p) + " is gone (goodbye or time-out)");
+        Depart(p);
+        if (p.inLobby) std::erase(lobby_, p.id);
+    }
+    peers_.erase(it);
+}
+
+void RoomService::Tick(double now) {
+    now_ = now;
+    if (!listDirty_) return;
+    if (lobby_.empty()) {
+        listDirty_ = false;
+        return;
+    }
+    if (now - lastListSent_ < limits_.roomListInterval) return;
+    listDirty_ = false;
+    lastListSent_ = now;
+    SendRoomList(lobby_);
+}
+
+void RoomService::Shutdown() {
+    std::vector<PeerId> all;
+    for (const auto& [id, p] : peers_) all.push_back(id);
+    for (PeerId id : all)
+        ClosePeer(id, wire::CloseCode::ServerShutdown, "the server is shutting down");
+}
+
+const Room* RoomService::FindRoom(const std::string& name) const {
+    auto it = roomsByName_.find(name);
+    return it == roomsByName_.end() ? nullptr : &*it->second;
+}
+
+size_t RoomService::MemoryUsage() const {
+    size_t total = 0;
+    for (const Room& r : rooms_) total += r.MemoryUsage() + 3 * sizeof(void*) + r.name().capacity();
+    for (const auto& [id, p] : peers_)
+        total += sizeof(Peer) + 2 * sizeof(void*) + p.nickName.capacity();
+    return total;
+}
+
+void RoomService::Send(PeerId peer, const wire::Message& m) {
+    wire::Bytes bytes = wire::Encode(m);
+    PeerId one[] = {peer};
+    transport_.Send(one, bytes);
+}
+
+void RoomService::SendBytes(std::span<const PeerId> peers, const wire::Bytes& bytes) {
+    if (!peers.empty()) transport_.Send(peers, bytes);
+}
+
+void RoomService::SendToRoom(const Room& room, const wire::Message& m, PeerId except) {
+    std::vector<PeerId> to;
+    to.reserve(room.members().size());
+    for (const Room::Member& x : room.members()) {
+        if (x.peer != except) to.push_back(x.peer);
+    }
+    if (!to.empty()) SendBytes(to, wire::Encode(m));
+}
+
+void RoomService::SendRoomList(std::span<const PeerId> peers) {
+    wire::RoomList list;
+    list.roomCount = static_cast<uint32_t>(rooms_.size());
+    for (const Room& r : rooms_) {
+        if (list.rooms.size() >= wire::MAX_LISTED_ROOMS) break;
+        // Closed and invisible rooms are not listed: nobody could join them from the list.
+        if (!r.options().isVisible || !r.options().isOpen) continue;
+        list.rooms.push_back({r.name(), static_cast<int>(r.members().size()),
+                              r.options().maxPlayers, r.options().isOpen, r.options().isVisible});
+    }
+    SendBytes(peers, wire::Encode(list));
+}
+
+std::string RoomService::Describe(const Peer& p) const {
+    std::string s = "peer " + std::to_string(p.id);
+    if (!p.nickName.empty()) s += " '" + wire::Printable(p.nickName) + "'";
+    if (p.room) s += " (actor " + std::to_string(p.actor) + ")";
+    return s;
+}
+
+}  // namespace server

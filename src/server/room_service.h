@@ -1,0 +1,134 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/log.h"
+#include "platform/net/wire.h"
+#include "server/room.h"
+
+namespace server {
+
+// How the room service reaches its peers. The ENet host implements it; tests can record.
+class Transport {
+  public:
+    virtual ~Transport() = default;
+    // Sends one message to each peer, after everything each was sent before.
+    virtual void Send(std::span<const PeerId> peers, std::span<const uint8_t> bytes) = 0;
+    // Ends a peer's connection once what it was sent has gone out.
+    virtual void Close(PeerId peer) = 0;
+};
+
+// The limits the service holds every peer to.
+struct ServiceLimits {
+    int maxRooms = 2000;
+    // Per-peer rate limit, a token bucket per peer for messages and one for bytes. A peer that
+    // empties either is closed as a flood.
+    double messagesPerSecond = 300;
+    double messageBurst = 600;
+    double bytesPerSecond = 512 * 1024;
+    double byteBurst = 1024 * 1024;
+    // Calls a room keeps for later members, in bytes of encoded calls.
+    size_t maxBufferedBytesPerRoom = 1024 * 1024;
+    // Room-list updates to the lobby go out at most this often (seconds); changes in between
+    // are gathered into one list.
+    double roomListInterval = 0.1;
+};
+
+// The room service without its transport: the lobby, rooms, master rules and call relay. It
+// takes raw messages from peers, checks them and answers through the Transport. One thread.
+class RoomService {
+  public:
+    RoomService(Transport& transport, platform::Log& log, ServiceLimits limits = {});
+    ~RoomService();
+    RoomService(const RoomService&) = delete;
+    RoomService& operator=(const RoomService&) = delete;
+
+    // A peer has connected; it must say hello first.
+    void Connected(PeerId peer);
+    // A message from a peer at time now (seconds, any steady origin).
+    void Received(PeerId peer, std::span<const uint8_t> bytes, double now);
+    // A peer's connection has ended (goodbye or time-out); it leaves its room.
+    void Disconnected(PeerId peer);
+    // Sends what waits for its time (the lobby's room list).
+    void Tick(double now);
+    // Tells every peer the server is going down and closes them.
+    void Shutdown();
+    // Closes one peer for a reason that it is told.
+    void ClosePeer(PeerId peer, wire::CloseCode code, const std::string& reason);
+
+    size_t RoomCount() const { return roomsByName_.size(); }
+    size_t PeerCount() const { return peers_.size(); }
+    const Room* FindRoom(const std::string& name) const;
+    // Bytes held by all rooms (their estimate) and by peer records.
+    size_t MemoryUsage() const;
+
+  private:
+    struct Bucket {
+        double tokens = 0;
+        double last = -1;
+        // Takes cost tokens; false when there are not enough.
+        bool Take(double cost, double now, double rate, double burst);
+    };
+    struct Peer {
+        PeerId id = 0;
+        bool welcomed = false;
+        bool closed = false;
+        bool inLobby = false;
+        std::string nickName;
+        Room* room = nullptr;
+        int32_t actor = 0;
+        Bucket messages;
+        Bucket bytes;
+    };
+
+    void Handle(Peer& p, wire::Message& m);
+    void OnHello(Peer& p, const wire::Hello& m);
+    void OnJoinLobby(Peer& p);
+    void OnCreate(Peer& p, const std::string& name, const wire::RoomOptions& options,
+                  wire::Operation op);
+    void OnJoin(Peer& p, const std::string& name, wire::Operation op);
+    void OnJoinRandom(Peer& p, const wire::JoinRandomRoom& m);
+    void OnLeave(Peer& p);
+    void OnSetFlags(Peer& p, const wire::SetRoomFlags& m);
+    void OnSetMaster(Peer& p, const wire::SetMaster& m);
+    void OnCloseConnection(Peer& p, const wire::CloseConnection& m);
+    void OnLoadLevel(Peer& p, const wire::LoadLevel& m);
+    void OnCall(Peer& p, wire::Call& m);
+    void OnSetNickName(Peer& p, const wire::SetNickName& m);
+
+    // Puts a peer into a room (which exists and has space) and tells everyone.
+    void Enter(Peer& p, Room& room, bool created);
+    // Takes a peer out of its room, telling the others; the room goes when it is empty.
+    void Depart(Peer& p);
+    // Refuses a master-only request from someone else: logged, answered, nothing changes.
+    bool RequireMaster(Peer& p, wire::Operation op, const char* what);
+    bool RequireRoom(Peer& p, wire::Operation op);
+    void Fail(Peer& p, wire::Operation op, wire::ErrorCode code, const std::string& reason);
+
+    void Send(PeerId peer, const wire::Message& m);
+    void SendBytes(std::span<const PeerId> peers, const wire::Bytes& bytes);
+    void SendToRoom(const Room& room, const wire::Message& m, PeerId except = 0);
+    void SendRoomList(std::span<const PeerId> peers);
+    std::string Describe(const Peer& p) const;
+
+    Transport& transport_;
+    platform::Log& log_;
+    ServiceLimits limits_;
+    std::unordered_map<PeerId, Peer> peers_;
+    std::list<Room> rooms_;  // in the order made: the lobby lists them so
+    std::unordered_map<std::string, std::list<Room>::iterator> roomsByName_;
+    std::vector<PeerId> lobby_;
+    bool listDirty_ = false;
+    double lastListSent_ = -1e9;
+    double now_ = 0;
+    std::vector<PeerId> scratch_;
+};
+
+}  // namespace server

@@ -1,0 +1,195 @@
+#include "server/server_host.h"
+
+#include <chrono>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include <enet/enet.h>
+
+#include "platform/net/enet_runtime.h"
+
+namespace server {
+
+namespace {
+
+// ENet refuses to reassemble anything larger; between MAX_MESSAGE_BYTES and this the service
+// sees the message and closes its sender.
+constexpr size_t ENET_PACKET_LIMIT = 256 * 1024;
+constexpr double CLOSE_GRACE_SECONDS = 2.0;
+
+double Now() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+struct ServerHost::Impl final : Transport {
+    Impl(ServerOptions o, platform::Log& l)
+        : options(std::move(o)), log(l), service(*this, l, options.limits) {}
+
+    ~Impl() override {
+        if (host) enet_host_destroy(host);
+    }
+
+    void Send(std::span<const PeerId> to, std::span<const uint8_t> bytes) override {
+        ENetPacket* packet =
+            enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
+        if (!packet) return;
+        for (PeerId id : to) {
+            auto it = peers.find(id);
+            if (it != peers.end()) enet_peer_send(it->second, 0, packet);
+        }
+        if (packet->referenceCount == 0) enet_packet_destroy(packet);
+    }
+
+    void Close(PeerId id) override {
+        auto it = peers.find(id);
+        if (it == peers.end()) return;
+        enet_peer_disconnect_later(it->second, 0);
+        closing.push_back({id, Now() + CLOSE_GRACE_SECONDS});
+    }
+
+    void HandleEvent(const ENetEvent& ev, double now) {
+        switch (ev.type) {
+            case ENET_EVENT_TYPE_CONNECT: {
+                PeerId id = nextId++;
+                ev.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
+                peers[id] = ev.peer;
+                uint32_t t = options.peerTimeoutMs;
+                enet_peer_timeout(ev.peer, 0, t / 2, t);
+                enet_peer_ping_interval(ev.peer,
+                                        std::max<uint32_t>(50, std::min<uint32_t>(500, t / 4)));
+                service.Connected(id);
+                break;
+            }
+            case ENET_EVENT_TYPE_RECEIVE: {
+                PeerId id = static_cast<PeerId>(reinterpret_cast<uintptr_t>(ev.peer->data));
+                if (ev.channelID != 0) {
+                    service.ClosePeer(id, wire::CloseCode::ProtocolError,
+                                      "message on an unknown channel");
+                } else {
+                    service.Received(id, {ev.packet->data, ev.packet->dataLength}, now);
+                }
+                enet_packet_destroy(ev.packet);
+                break;
+            }
+            case ENET_EVENT_TYPE_DISCONNECT: {
+                PeerId id = static_cast<PeerId>(reinterpret_cast<uintptr_t>(ev.peer->data));
+                ev.peer->data = nullptr;
+                if (id == 0) break;
+                peers.erase(id);
+                std::erase_if(closing, [&](const Closing& c) { return c.id == id; });
+                service.Disconnected(id);
+                break;
+            }
+            case ENET_EVENT_TYPE_NONE:
+                break;
+        }
+    }
+
+    void ForceClosed(double now) {
+        for (size_t i = 0; i < closing.size();) {
+            if (closing[i].deadline > now) {
+                ++i;
+                continue;
+            }
+            PeerId id = closing[i].id;
+            closing.erase(closing.begin() + static_cast<std::ptrdiff_t>(i));
+            auto it = peers.find(id);
+            if (it == peers.end()) continue;
+            it->second->data = nullptr;
+            enet_peer_reset(it->second);
+            peers.erase(it);
+            service.Disconnected(id);
+        }
+    }
+
+    struct Closing {
+        PeerId id;
+        double deadline;
+    };
+
+    ServerOptions options;
+    platform::Log& log;
+    RoomService service;
+    ENetHost* host = nullptr;
+    std::unordered_map<PeerId, ENetPeer*> peers;
+    std::vector<Closing> closing;
+    PeerId nextId = 1;
+};
+
+ServerHost::ServerHost(ServerOptions options, platform::Log& log)
+    : impl_(std::make_unique<Impl>(std::move(options), log)) {}
+
+ServerHost::~ServerHost() = default;
+
+bool ServerHost::Start(std::string& error) {
+    platform::net::EnsureEnetInitialized();
+    ENetAddress address{};
+    if (enet_address_set_host_ip(&address, impl_->options.bind.c_str()) != 0) {
+        error = "not an address to bind: " + impl_->options.bind;
+        return false;
+    }
+    address.port = impl_->options.port;
+    impl_->host = enet_host_create(&address, static_cast<size_t>(impl_->options.maxPeers), 1, 0, 0);
+    if (!impl_->host) {
+        error = "could not listen on " + impl_->options.bind + ":" +
+                std::to_string(impl_->options.port);
+        return false;
+    }
+    impl_->host->maximumPacketSize = ENET_PACKET_LIMIT;
+    impl_->host->maximumWaitingData = 4 * ENET_PACKET_LIMIT;
+    return true;
+}
+
+uint16_t ServerHost::port() const {
+    if (!impl_->host) return 0;
+    ENetAddress a{};
+    if (enet_socket_get_address(impl_->host->socket, &a) != 0) return impl_->options.port;
+    return a.port;
+}
+
+void ServerHost::Service(int timeoutMs) {
+    if (!impl_->host) return;
+    ENetEvent ev;
+    int r = enet_host_service(impl_->host, &ev, static_cast<enet_uint32>(timeoutMs));
+    double now = Now();
+    while (r > 0) {
+        impl_->HandleEvent(ev, now);
+        r = enet_host_service(impl_->host, &ev, 0);
+    }
+    impl_->service.Tick(now);
+    impl_->ForceClosed(now);
+    enet_host_flush(impl_->host);
+}
+
+void ServerHost::Run(const std::atomic<bool>& stop) {
+    while (!stop.load(std::memory_order_relaxed)) Service(5);
+    Stop();
+}
+
+void ServerHost::Stop() {
+    if (!impl_->host) return;
+    impl_->service.Shutdown();
+    double end = Now() + 1.0;
+    while (!impl_->peers.empty() && Now() < end) Service(10);
+    for (auto& [id, peer] : impl_->peers) {
+        peer->data = nullptr;
+        enet_peer_reset(peer);
+    }
+    impl_->peers.clear();
+    impl_->closing.clear();
+    enet_host_flush(impl_->host);
+}
+
+RoomService& ServerHost::service() {
+    return impl_->service;
+}
+
+size_t ServerHost::ConnectionCount() const {
+    return impl_->peers.size();
+}
+
+}  // namespace server

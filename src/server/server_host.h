@@ -1,0 +1,53 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/log.h"
+#include "server/room_service.h"
+
+namespace server {
+
+// Where and how the room service listens.
+struct ServerOptions {
+    std::string bind = "127.0.0.1";
+    uint16_t port = 7777;  // 0: any free port (see ServerHost::port)
+    int maxPeers = 4095;   // ENet's most per host
+    // A peer that stops answering counts as gone after this many milliseconds (ENet's time-out
+    // maximum); the default keeps detection of a dropped client under 10 s.
+    uint32_t peerTimeoutMs = 8000;
+    ServiceLimits limits;
+};
+
+// The room service on an ENet host: accepts peers, feeds their packets to the RoomService and
+// sends its answers. Everything runs on the thread that calls Service.
+class ServerHost {
+  public:
+    ServerHost(ServerOptions options, platform::Log& log);
+    ~ServerHost();
+    ServerHost(const ServerHost&) = delete;
+    ServerHost& operator=(const ServerHost&) = delete;
+
+    // Binds the socket; false with a reason when that fails.
+    bool Start(std::string& error);
+    // The port it listens on (the one chosen when the options said 0).
+    uint16_t port() const;
+    // Handles everything that has arrived, waiting up to timeoutMs for the first event, and sends
+    // what is due.
+    void Service(int timeoutMs);
+    // Serves until stop is set, then closes its peers cleanly.
+    void Run(const std::atomic<bool>& stop);
+    // Tells every peer the server is going down and waits (up to a second) for them to go.
+    void Stop();
+
+    RoomService& service();
+    size_t ConnectionCount() const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace server

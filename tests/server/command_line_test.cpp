@@ -1,0 +1,42 @@
+#include "server/command_line.h"
+
+#include <gtest/gtest.h>
+
+using server::ParseCommandLine;
+
+TEST(CommandLineTest, ReadsEveryOptionWithDefaultsForTheRest) {
+    std::string error;
+    auto none = ParseCommandLine({}, error);
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->options.port, 7777);
+    EXPECT_EQ(none->options.bind, "127.0.0.1");
+
+    auto all = ParseCommandLine(
+        {"--port", "9000", "--bind", "0.0.0.0", "--max-rooms", "12", "--log-level", "warning"},
+        error);
+    ASSERT_TRUE(all) << error;
+    EXPECT_EQ(all->options.port, 9000);
+    EXPECT_EQ(all->options.bind, "0.0.0.0");
+    EXPECT_EQ(all->options.limits.maxRooms, 12);
+    EXPECT_EQ(all->logLevel, platform::LogLevel::Warning);
+}
+
+TEST(CommandLineTest, RefusesBadOptionsWithAReason) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    };
+    std::vector<Case> cases = {
+        {{"--port"}, "--port needs a value"},
+        {{"--port", "70000"}, "--port takes 0 to 65535"},
+        {{"--port", "12ab"}, "--port takes 0 to 65535"},
+        {{"--max-rooms", "0"}, "--max-rooms takes a positive number"},
+        {{"--log-level", "loud"}, "--log-level takes info, warning or error"},
+        {{"--verbose"}, "unknown option: --verbose"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(ParseCommandLine(c.args, error)) << c.args[0];
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}

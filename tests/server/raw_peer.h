@@ -1,0 +1,79 @@
+#pragma once
+
+// A bare ENet client that speaks the wire protocol by hand, or misspeaks it on purpose.
+
+#include <string>
+#include <vector>
+
+#include <enet/enet.h>
+
+#include "platform/net/enet_runtime.h"
+#include "platform/net/wire.h"
+
+namespace nettest {
+
+class RawPeer {
+  public:
+    explicit RawPeer(uint16_t port) {
+        platform::net::EnsureEnetInitialized();
+        host_ = enet_host_create(nullptr, 1, 2, 0, 0);
+        ENetAddress a{};
+        enet_address_set_host_ip(&a, "127.0.0.1");
+        a.port = port;
+        peer_ = enet_host_connect(host_, &a, 2, 0);
+    }
+    ~RawPeer() {
+        if (host_) enet_host_destroy(host_);
+    }
+    RawPeer(const RawPeer&) = delete;
+    RawPeer& operator=(const RawPeer&) = delete;
+
+    // Takes in what has arrived.
+    void Service() {
+        ENetEvent ev;
+        while (host_ && enet_host_service(host_, &ev, 0) > 0) {
+            if (ev.type == ENET_EVENT_TYPE_CONNECT) connected = true;
+            if (ev.type == ENET_EVENT_TYPE_DISCONNECT) disconnected = true;
+            if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
+                auto r = platform::net::wire::Decode({ev.packet->data, ev.packet->dataLength});
+                if (r.message) received.push_back(std::move(*r.message));
+                enet_packet_destroy(ev.packet);
+            }
+        }
+    }
+    void SendRaw(const std::vector<uint8_t>& bytes, uint8_t channel = 0) {
+        enet_peer_send(peer_, channel,
+                       enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+        enet_host_flush(host_);
+    }
+    void Send(const platform::net::wire::Message& m) { SendRaw(platform::net::wire::Encode(m)); }
+    // The reason of the server's Closing message, if one came.
+    std::string ClosingReason() const {
+        for (const auto& m : received) {
+            if (const auto* c = std::get_if<platform::net::wire::Closing>(&m)) return c->reason;
+        }
+        return "";
+    }
+    template <class T>
+    bool Got() const {
+        for (const auto& m : received) {
+            if (std::holds_alternative<T>(m)) return true;
+        }
+        return false;
+    }
+    // Drops the connection without a word, as a killed process would.
+    void Vanish() {
+        enet_host_destroy(host_);
+        host_ = nullptr;
+    }
+
+    bool connected = false;
+    bool disconnected = false;
+    std::vector<platform::net::wire::Message> received;
+
+  private:
+    ENetHost* host_ = nullptr;
+    ENetPeer* peer_ = nullptr;
+};
+
+}  // namespace nettest

@@ -1,0 +1,199 @@
+#include "server/server_host.h"
+
+#include <functional>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "net/net_fixture.h"
+#include "server/raw_peer.h"
+
+using namespace platform;
+using namespace platform::net;
+namespace wire = platform::net::wire;
+using nettest::Member;
+using nettest::RawPeer;
+
+namespace {
+
+class ServerHostTest : public nettest::NetFixture {
+  protected:
+    std::unique_ptr<RawPeer> Connect(bool hello) {
+        auto p = std::make_unique<RawPeer>(port);
+        RawPeer* raw = p.get();
+        EXPECT_TRUE(PumpUntil([&] {
+            raw->Service();
+            return raw->connected;
+        }));
+        if (hello) {
+            raw->Send(wire::Hello{wire::PROTOCOL_VERSION, "mallory"});
+            EXPECT_TRUE(PumpUntil([&] {
+                raw->Service();
+                return raw->Got<wire::Welcome>();
+            }));
+        }
+        return p;
+    }
+};
+
+wire::Bytes Oversized() {
+    wire::Call call;
+    call.viewId = 1;
+    call.name = "Big";
+    call.args.push_back(wire::Bytes(70 * 1024, 7));
+    return wire::Encode(call);
+}
+
+wire::Bytes Truncated() {
+    wire::Bytes b = wire::Encode(wire::CreateRoom{"a room", {}});
+    b.resize(b.size() - 3);
+    return b;
+}
+
+}  // namespace
+
+TEST_F(ServerHostTest, AMaliciousClientIsClosedWhileAMatchInAnotherRoomGoesOn) {
+    // The match: two members exchanging calls in their own room throughout.
+    Member& x = AddMember("x");
+    Member& y = AddMember("y");
+    Enter(x, "match");
+    Enter(y, "match");
+    std::vector<int> seen;
+    NetworkView* vx;
+    {
+        Device::Scope s(x.device());
+        vx = x.device().CreateObject("Net")->AddComponent<NetworkView>();
+        vx->viewID = 1;
+    }
+    {
+        Device::Scope s(y.device());
+        auto* vy = y.device().CreateObject("Net")->AddComponent<NetworkView>();
+        vy->viewID = 1;
+        vy->Register("Move", [&seen](int32_t n) { seen.push_back(n); });
+    }
+    int sent = 0;
+    auto matchFrame = [&] {
+        Device::Scope s(x.device());
+        vx->Call("Move", Target::Others, sent++);
+    };
+
+    struct Case {
+        const char* what;
+        bool hello;
+        std::function<void(RawPeer&)> attack;
+        const char* logged;  // in the server's reason for closing
+    };
+    std::vector<Case> cases = {
+        {"garbage", true,
+         [](RawPeer& p) {
+             p.SendRaw({0xc1, 0xff, 0x00, 0x13});
+         },
+         "malformed message"},
+        {"truncated", true, [](RawPeer& p) { p.SendRaw(Truncated()); }, "malformed message"},
+        {"unknown type", true,
+         [](RawPeer& p) {
+             p.SendRaw({0x91, 0x63});
+         },
+         "unknown message type 99"},
+        {"oversized", true, [](RawPeer& p) { p.SendRaw(Oversized()); }, "over the limit of 65536"},
+        {"long room name", true,
+         [](RawPeer& p) {
+             p.Send(wire::CreateRoom{std::string(65, 'r'), {}});
+         },
+         "name is too long"},
+        {"long nickname", false,
+         [](RawPeer& p) {
+             p.Send(wire::Hello{wire::PROTOCOL_VERSION, std::string(33, 'n')});
+         },
+         "nickName is too long"},
+        {"invalid UTF-8", true, [](RawPeer& p) { p.Send(wire::JoinRoom{"bad\xc3\x28"}); },
+         "not valid UTF-8"},
+        {"flood", true,
+         [](RawPeer& p) {
+             for (int i = 0; i < 2000; ++i) p.Send(wire::JoinLobby{});
+         },
+         "rate limit"},
+        {"no hello", false, [](RawPeer& p) { p.Send(wire::JoinLobby{}); },
+         "first message must be Hello"},
+        {"forged delivery", true,
+         [](RawPeer& p) {
+             p.Send(wire::CallDelivery{1, true, 1, "Move", {int64_t{-1}}});
+         },
+         "may not send CallDelivery"},
+        {"format string nickname", false,
+         [](RawPeer& p) {
+             p.Send(wire::Hello{wire::PROTOCOL_VERSION, "%s%n\n[error] x"});
+             p.Send(wire::CreateRoom{"", {}});
+             p.SendRaw({0x00});
+         },
+         "'%s%n\\x0a[error] x'"},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<RawPeer> raw = Connect(c.hello);
+        c.attack(*raw);
+        bool closed = PumpUntil(
+            [&] {
+                raw->Service();
+                matchFrame();
+                return raw->disconnected;
+            },
+            3.0);
+        EXPECT_TRUE(closed) << c.what;
+        EXPECT_TRUE(ServerLogged(c.logged)) << c.what;
+        EXPECT_FALSE(raw->ClosingReason().empty()) << c.what << ": the peer is told why";
+    }
+    EXPECT_TRUE(PumpUntil([&] { return static_cast<int>(seen.size()) == sent; }));
+    for (int i = 0; i < sent; ++i) ASSERT_EQ(seen[i], i);
+    EXPECT_TRUE(x.client->InRoom() && y.client->InRoom());
+    EXPECT_EQ(y.client->PlayerList().size(), 2u);
+}
+
+TEST_F(ServerHostTest, AnotherProtocolVersionIsRefusedWithAClearReason) {
+    std::unique_ptr<RawPeer> raw = Connect(false);
+    raw->Send(wire::Hello{99, "old"});
+    ASSERT_TRUE(PumpUntil([&] {
+        raw->Service();
+        return raw->disconnected;
+    }));
+    EXPECT_EQ(raw->ClosingReason(),
+              "protocol version 99 is not supported; this server speaks version 1");
+}
+
+TEST_F(ServerHostTest, NonMastersCannotChangeTheRoomFlags) {
+    Member& a = AddMember("a");
+    Member& b = AddMember("b");
+    Enter(a, "r");
+    Enter(b, "r");
+    std::unique_ptr<RawPeer> raw = Connect(true);
+    raw->Send(wire::JoinRoom{"r"});
+    raw->Send(wire::SetRoomFlags{false, false});
+    raw->Send(wire::LoadLevel{"Elsewhere"});
+    ASSERT_TRUE(PumpUntil([&] {
+        raw->Service();
+        return ServerLogged("may not load a level for the room; refused");
+    }));
+    EXPECT_TRUE(ServerLogged("may not change the room's open and visible flags; refused"));
+    const server::Room* room = host->service().FindRoom("r");
+    EXPECT_TRUE(room->options().isOpen && room->options().isVisible);
+    EXPECT_EQ(room->level(), "");
+    // The member's own client does not even ask.
+    Device::Scope s(b.device());
+    EXPECT_FALSE(b.client->SetRoomOpen(false));
+}
+
+TEST_F(ServerHostTest, ARawPeerThatVanishesIsReportedLeftAndItsMasterRoleMoves) {
+    std::unique_ptr<RawPeer> raw = Connect(true);
+    raw->Send(wire::CreateRoom{"r", {4, true, true}});
+    ASSERT_TRUE(PumpUntil([&] {
+        raw->Service();
+        return raw->Got<wire::JoinedRoom>();
+    }));
+    Member& b = AddMember("b");
+    Enter(b, "r");
+    EXPECT_FALSE(b.client->IsMasterClient());
+    raw->Vanish();
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(PumpUntil([&] { return b.recorder.Has("gone 1"); }, 10.0));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_TRUE(b.client->IsMasterClient());
+}
