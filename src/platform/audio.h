@@ -71,6 +71,8 @@ public:
     bool isPlaying() const;
 
     void Awake() override;
+    // A source stops when its object is deactivated or it is disabled.
+    void OnDisable() override { Stop(); }
     void OnDestroy() override;
 
 private:

@@ -13,7 +13,19 @@ void LookAtConstraint::LateUpdate() {
             total += s.weight;
         }
     }
-    if (total > 0) transform().LookAt(sum / total);
+    if (total <= 0) return;
+    const Vector3 target = sum / total;
+    const Vector3 here = transform().position();
+    // Nothing to turn when neither end has moved (nor been turned) since the last frame.
+    if (aimed_ && target == lastTarget_ && here == lastPosition_ &&
+        transform().rotation() == lastRotation_) {
+        return;
+    }
+    transform().LookAt(target);
+    aimed_ = true;
+    lastTarget_ = target;
+    lastPosition_ = here;
+    lastRotation_ = transform().rotation();
 }
 
 }  // namespace platform

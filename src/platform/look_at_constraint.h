@@ -22,6 +22,10 @@ public:
 
 private:
     std::vector<Source> sources_;
+    bool aimed_ = false;
+    Vector3 lastTarget_;
+    Vector3 lastPosition_;
+    Quaternion lastRotation_;
 };
 
 }  // namespace platform

@@ -113,6 +113,15 @@ bool Collider::IsLive() const { return enabled && gameObject().activeInHierarchy
 
 Vector3 Collider::WorldCenter() const { return transform().TransformPoint(center); }
 
+float BoxCollider::BoundingRadius() const {
+    const Vector3 s = transform().lossyScale();
+    const Vector3 h{size.x * s.x * 0.5f, size.y * s.y * 0.5f, size.z * s.z * 0.5f};
+    // A hair of slack so that rounding never turns away a box touching at a corner.
+    return h.Magnitude() * (1 + 1e-5f);
+}
+
+float SphereCollider::BoundingRadius() const { return WorldRadius(); }
+
 bool Collider::Overlaps(const Collider& other) const {
     return ShapesOverlap(ShapeOf(*this), ShapeOf(other));
 }
@@ -181,26 +190,64 @@ std::optional<RaycastHit> Physics::Raycast(const Ray& ray, float maxDistance) co
 
 void Physics::UpdateTriggers() {
     // Pairs in registration order, each pair once; at least one side is a trigger. Each live
-    // collider's world shape is worked out once, not once per pair.
-    std::vector<std::pair<Collider*, WorldShape>> live;
+    // collider's bounding sphere is worked out once; the exact shape only for pairs whose
+    // spheres meet.
+    struct Live {
+        Collider* c;
+        Vector3 center;
+        float radius;
+        bool shaped = false;
+        WorldShape shape;
+    };
+    std::vector<Live> live;
     live.reserve(colliders_.size());
-    bool anyTrigger = false;
+    std::vector<size_t> triggers;
     for (Collider* c : colliders_) {
         if (!c->IsLive()) continue;
-        live.emplace_back(c, ShapeOf(*c));
-        anyTrigger = anyTrigger || c->isTrigger;
+        if (c->isTrigger) triggers.push_back(live.size());
+        live.push_back({c, c->WorldCenter(), c->BoundingRadius(), false, {}});
     }
+    auto shapeOf = [&live](size_t i) -> const WorldShape& {
+        if (!live[i].shaped) {
+            live[i].shape = ShapeOf(*live[i].c);
+            live[i].shaped = true;
+        }
+        return live[i].shape;
+    };
+    // Sweep along x: a trigger only meets colliders whose spheres reach into its x range.
+    std::vector<size_t> byX(live.size());
+    float widest = 0;
+    for (size_t i = 0; i < live.size(); ++i) {
+        byX[i] = i;
+        widest = std::max(widest, live[i].radius);
+    }
+    std::sort(byX.begin(), byX.end(),
+              [&live](size_t a, size_t b) { return live[a].center.x < live[b].center.x; });
     std::vector<std::pair<Collider*, Collider*>> now;
-    const size_t n = anyTrigger ? live.size() : 0;
-    for (size_t i = 0; i < n; ++i) {
-        Collider* a = live[i].first;
-        for (size_t j = i + 1; j < n; ++j) {
-            Collider* b = live[j].first;
-            if (!(a->isTrigger || b->isTrigger)) continue;
-            if (&a->gameObject() == &b->gameObject()) continue;
-            if (ShapesOverlap(live[i].second, live[j].second)) now.emplace_back(a, b);
+    for (size_t t : triggers) {
+        const float reach = live[t].radius + widest;
+        auto first = std::lower_bound(byX.begin(), byX.end(), live[t].center.x - reach,
+                                      [&live](size_t i, float x) { return live[i].center.x < x; });
+        for (auto it = first; it != byX.end() && live[*it].center.x <= live[t].center.x + reach; ++it) {
+            const size_t j = *it;
+            if (j == t || (live[j].c->isTrigger && j < t)) continue;  // a trigger pair counts once
+            if (&live[t].c->gameObject() == &live[j].c->gameObject()) continue;
+            const float r = live[t].radius + live[j].radius;
+            if ((live[t].center - live[j].center).SqrMagnitude() > r * r) continue;
+            if (ShapesOverlap(shapeOf(t), shapeOf(j))) {
+                now.emplace_back(live[std::min(t, j)].c, live[std::max(t, j)].c);
+            }
         }
     }
+    // Keep the pairs in registration order, as a plain walk over all pairs would find them.
+    auto liveIndex = [&live](Collider* c) {
+        return static_cast<size_t>(std::find_if(live.begin(), live.end(), [c](const Live& l) { return l.c == c; }) -
+                                   live.begin());
+    };
+    std::sort(now.begin(), now.end(), [&](const auto& x, const auto& y) {
+        const size_t xi = liveIndex(x.first), yi = liveIndex(y.first);
+        return xi != yi ? xi < yi : liveIndex(x.second) < liveIndex(y.second);
+    });
     auto has = [](const auto& list, const std::pair<Collider*, Collider*>& p) {
         return std::find(list.begin(), list.end(), p) != list.end();
     };

@@ -33,6 +33,8 @@ public:
     // Enabled and on an active object.
     bool IsLive() const;
     Vector3 WorldCenter() const;
+    // Radius of a sphere about WorldCenter() that holds the whole volume.
+    virtual float BoundingRadius() const = 0;
 
 protected:
     void OnAttach() override;
@@ -43,6 +45,7 @@ class BoxCollider : public Collider {
 public:
     Vector3 size = Vector3::One();
     std::optional<float> Intersect(const Ray& ray, float maxDistance) const override;
+    float BoundingRadius() const override;
 };
 
 class SphereCollider : public Collider {
@@ -51,6 +54,7 @@ public:
     // Radius in world units (scaled by the largest axis of the object's scale).
     float WorldRadius() const;
     std::optional<float> Intersect(const Ray& ray, float maxDistance) const override;
+    float BoundingRadius() const override;
 };
 
 // The colliders of one device: ray queries and the per-frame trigger overlaps.

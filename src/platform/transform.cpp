@@ -1,6 +1,7 @@
 #include "platform/transform.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/game_object.h"
 
@@ -83,28 +84,53 @@ bool Transform::IsChildOf(const Transform& other) const {
     return false;
 }
 
-Vector3 Transform::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition) : localPosition;
+const Transform::WorldCache& Transform::World() const {
+    const WorldCache* up = parent_ ? &parent_->World() : nullptr;
+    const uint64_t upVersion = up ? up->version : 0;
+    WorldCache& c = cache_;
+    // Compared as bytes: cheaper than float compares, and a changed value always differs.
+    if (c.valid && c.parent == parent_ && c.parentVersion == upVersion &&
+        std::memcmp(&c.localPosition, &localPosition, sizeof(Vector3)) == 0 &&
+        std::memcmp(&c.localRotation, &localRotation, sizeof(Quaternion)) == 0 &&
+        std::memcmp(&c.localScale, &localScale, sizeof(Vector3)) == 0) {
+        return c;
+    }
+    c.valid = true;
+    c.localPosition = localPosition;
+    c.localRotation = localRotation;
+    c.localScale = localScale;
+    c.parent = parent_;
+    c.parentVersion = upVersion;
+    if (up) {
+        c.position = up->position + up->rotation * Vector3::Scale(up->scale, localPosition);
+        c.rotation = up->rotation * localRotation;
+        c.scale = Vector3::Scale(up->scale, localScale);
+    } else {
+        c.position = localPosition;
+        c.rotation = localRotation;
+        c.scale = localScale;
+    }
+    ++c.version;
+    return c;
 }
+
+Vector3 Transform::position() const { return World().position; }
 
 void Transform::SetPosition(Vector3 world) {
     localPosition = parent_ ? parent_->InverseTransformPoint(world) : world;
 }
 
-Quaternion Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation : localRotation;
-}
+Quaternion Transform::rotation() const { return World().rotation; }
 
 void Transform::SetRotation(Quaternion world) {
     localRotation = parent_ ? Quaternion::Inverse(parent_->rotation()) * world : world;
 }
 
-Vector3 Transform::lossyScale() const {
-    return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale) : localScale;
-}
+Vector3 Transform::lossyScale() const { return World().scale; }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
-    return position() + rotation() * Vector3::Scale(lossyScale(), local);
+    const WorldCache& w = World();
+    return w.position + w.rotation * Vector3::Scale(w.scale, local);
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -74,6 +75,23 @@ private:
     friend class GameObject;
     friend class Device;
     void Detach();
+
+    // The world placement, worked out again only when this transform's local values, its
+    // parent or the parent's placement have changed since the last query.
+    struct WorldCache {
+        bool valid = false;
+        Vector3 localPosition;
+        Quaternion localRotation;
+        Vector3 localScale;
+        const Transform* parent = nullptr;
+        uint64_t parentVersion = 0;
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 scale;
+        uint64_t version = 0;
+    };
+    const WorldCache& World() const;
+    mutable WorldCache cache_;
 
     GameObject& owner_;
     Transform* parent_ = nullptr;
