@@ -43,8 +43,9 @@ void Node::AddPlayer(Token* token) {
     token->SetParentNode(&gameObject());
     players.push_back(token);
     if (players.size() == 1) {
+        // The layout hangs under the square, so that it turns with the board.
         stackLayout.Reset(device().Instantiate(stackLayoutTemplate, GetPosition(),
-                                               transform().rotation()));
+                                               transform().rotation(), &transform()));
     }
     ListOf(token->tokenType).push_back(token);
 }
