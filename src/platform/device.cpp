@@ -202,18 +202,7 @@ void Device::ProcessInput() {
             }
         }
     }
-    GameObject* previous = hovered_.Get();
-    if (previous && previous != over) {
-        for (Behaviour* b : previous->GetComponents<Behaviour>()) {
-            if (b->isActiveAndEnabled()) b->OnPointerExit();
-        }
-    }
-    hovered_.Reset(over);
-    if (over) {
-        for (Behaviour* b : over->GetComponents<Behaviour>()) {
-            if (b->isActiveAndEnabled()) b->OnPointerOver();
-        }
-    }
+    MoveHover(hovered_, over);
 }
 
 void Device::DeliverTap(GameObject& target) {

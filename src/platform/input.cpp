@@ -6,6 +6,21 @@
 
 namespace platform {
 
+void MoveHover(Ref<GameObject>& hovered, GameObject* now) {
+    GameObject* previous = hovered.Get();
+    if (previous && previous != now) {
+        for (Behaviour* b : previous->GetComponents<Behaviour>()) {
+            if (b->isActiveAndEnabled()) b->OnPointerExit();
+        }
+    }
+    hovered.Reset(now);
+    if (now) {
+        for (Behaviour* b : now->GetComponents<Behaviour>()) {
+            if (b->isActiveAndEnabled()) b->OnPointerOver();
+        }
+    }
+}
+
 void Input::PushTap(Vector2 screenPoint) {
     queue_.push_back({Event::Kind::TapAt, screenPoint, {}, Key::Space, {}});
 }

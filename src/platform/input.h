@@ -31,6 +31,10 @@ public:
     virtual void HandleKey(Key /*key*/) {}
 };
 
+// Moves the pointer from the object in hovered to now: pointer-exit to the one it left,
+// pointer-over (every frame) to the one it is on.
+void MoveHover(Ref<GameObject>& hovered, GameObject* now);
+
 // The input of one device: events queued by the window backend or a test, handed out in the
 // input phase of the next frame. Screen points are pixels from the top-left corner, y down.
 class Input {

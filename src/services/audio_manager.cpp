@@ -40,36 +40,30 @@ void AudioManager::Store(const char* key, int value) {
     device().prefs->Save();
 }
 
+void AudioManager::SetSwitch(bool on, bool& flag, platform::AudioSource* source,
+                             platform::GameObject* onFace, platform::GameObject* offFace,
+                             const char* key) {
+    if (source) source->SetMute(!on);
+    if (onFace) onFace->SetActive(on);
+    if (offFace) offFace->SetActive(!on);
+    flag = on;
+    Store(key, on ? 1 : 0);
+}
+
 void AudioManager::UnmuteSound() {
-    if (tapSource) tapSource->SetMute(false);
-    if (soundOnFace) soundOnFace->SetActive(true);
-    if (soundOffFace) soundOffFace->SetActive(false);
-    sound_ = true;
-    Store(PLAYER_PREFS_SOUND, 1);
+    SetSwitch(true, sound_, tapSource, soundOnFace, soundOffFace, PLAYER_PREFS_SOUND);
 }
 
 void AudioManager::MuteSound() {
-    if (tapSource) tapSource->SetMute(true);
-    if (soundOffFace) soundOffFace->SetActive(true);
-    if (soundOnFace) soundOnFace->SetActive(false);
-    sound_ = false;
-    Store(PLAYER_PREFS_SOUND, 0);
+    SetSwitch(false, sound_, tapSource, soundOnFace, soundOffFace, PLAYER_PREFS_SOUND);
 }
 
 void AudioManager::UnmuteMusic() {
-    if (BgSource) BgSource->SetMute(false);
-    if (musicOnFace) musicOnFace->SetActive(true);
-    if (musicOffFace) musicOffFace->SetActive(false);
-    music_ = true;
-    Store(PLAYER_PREFS_MUSIC, 1);
+    SetSwitch(true, music_, BgSource, musicOnFace, musicOffFace, PLAYER_PREFS_MUSIC);
 }
 
 void AudioManager::MuteMusic() {
-    if (BgSource) BgSource->SetMute(true);
-    if (musicOffFace) musicOffFace->SetActive(true);
-    if (musicOnFace) musicOnFace->SetActive(false);
-    music_ = false;
-    Store(PLAYER_PREFS_MUSIC, 0);
+    SetSwitch(false, music_, BgSource, musicOnFace, musicOffFace, PLAYER_PREFS_MUSIC);
 }
 
 void AudioManager::PlayOneShotAudio(AudioName audioName) {

@@ -57,6 +57,9 @@ public:
 private:
     static inline platform::DeviceStatic<platform::Ref<AudioManager>> instance_;
     void Store(const char* key, int value);
+    // One switch: the source's mute, the two faces, the flag and the stored value.
+    void SetSwitch(bool on, bool& flag, platform::AudioSource* source, platform::GameObject* onFace,
+                   platform::GameObject* offFace, const char* key);
     platform::Routine FadeRoutine();
 
     bool sound_ = false;

@@ -193,18 +193,7 @@ void EventSystem::HandlePointer(Vector2 screenPoint, bool present) {
             if (!over) over = &hit->gameObject();
         }
     }
-    GameObject* previous = hovered_.Get();
-    if (previous && previous != over) {
-        for (Behaviour* b : previous->GetComponents<Behaviour>()) {
-            if (b->isActiveAndEnabled()) b->OnPointerExit();
-        }
-    }
-    hovered_.Reset(over);
-    if (over) {
-        for (Behaviour* b : over->GetComponents<Behaviour>()) {
-            if (b->isActiveAndEnabled()) b->OnPointerOver();
-        }
-    }
+    MoveHover(hovered_, over);
 }
 
 void EventSystem::HandleText(const std::string& text) {
