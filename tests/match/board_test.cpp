@@ -303,3 +303,21 @@ TEST(MatchSettingsTest, SecondControllerIsRefused) {
     EXPECT_TRUE(h.LogContains("More than one GameManager in the scene"));
     EXPECT_EQ(GameManager::instance.Get().Get(), first);
 }
+
+TEST(MatchSettingsTest, TwoDevicesKeepSeparateMatchSettings) {
+    test::Harness a;
+    test::Harness b;
+    {
+        platform::Device::Scope s(a.device());
+        GameManager::NumberOfPlayers = 2;
+        GameManager::gameMode = GameMode::local;
+        GameManager::selectedPartyIndex = 5;
+    }
+    platform::Device::Scope s(b.device());
+    EXPECT_EQ(GameManager::NumberOfPlayers.Get(), 4);
+    EXPECT_EQ(GameManager::gameMode.Get(), GameMode::online);
+    EXPECT_EQ(GameManager::selectedPartyIndex.Get(), -1);
+    platform::Device::Scope back(a.device());
+    EXPECT_EQ(GameManager::NumberOfPlayers.Get(), 2);
+    EXPECT_EQ(GameManager::selectedPartyIndex.Get(), 5);
+}
