@@ -1,0 +1,396 @@
+// Load generator for the room service. Runs homeward-server's service on one thread (one core)
+// and N rooms of 4 raw ENet clients on client threads: each room's master sends a buffered
+// latest-value call at 60 Hz and every member a plain call every 2 s. Prints the relay latency
+// (send to receipt, loopback) and the service's CPU use and memory per room. A second part drives
+// the service without its transport through simulated minutes of the same traffic and prints its
+// memory per room over time.
+//
+//   room_load [--rooms N] [--seconds S] [--threads T] [--simulate-minutes M] [--sim-rooms R]
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <enet/enet.h>
+#include <malloc.h>  // Required for: mallinfo2() [heap in use]
+#include <pthread.h>
+#include <time.h>
+
+#include "platform/log.h"
+#include "platform/net/enet_runtime.h"
+#include "platform/net/wire.h"
+#include "server/room_service.h"
+#include "server/server_host.h"
+
+namespace wire = platform::net::wire;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int64_t NowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
+        .count();
+}
+
+double ThreadCpuSeconds(pthread_t thread) {
+    clockid_t id;
+    timespec ts{};
+    if (pthread_getcpuclockid(thread, &id) != 0 || clock_gettime(id, &ts) != 0) return 0;
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+size_t HeapInUse() {
+    return mallinfo2().uordblks;
+}
+
+// Latencies in 10 µs buckets up to 1 s.
+struct Histogram {
+    static constexpr int BUCKETS = 100000;
+    std::vector<uint64_t> counts = std::vector<uint64_t>(BUCKETS + 1, 0);
+    uint64_t total = 0;
+    int64_t maxNs = 0;
+    void Add(int64_t ns) {
+        int b = static_cast<int>(std::clamp<int64_t>(ns / 10000, 0, BUCKETS));
+        ++counts[b];
+        ++total;
+        maxNs = std::max(maxNs, ns);
+    }
+    void Merge(const Histogram& o) {
+        for (int i = 0; i <= BUCKETS; ++i) counts[i] += o.counts[i];
+        total += o.total;
+        maxNs = std::max(maxNs, o.maxNs);
+    }
+    double PercentileMs(double p) const {
+        uint64_t want = static_cast<uint64_t>(p * static_cast<double>(total));
+        uint64_t seen = 0;
+        for (int i = 0; i <= BUCKETS; ++i) {
+            seen += counts[i];
+            if (seen > want) return (i + 1) * 0.01;
+        }
+        return BUCKETS * 0.01;
+    }
+};
+
+struct Member {
+    ENetPeer* peer = nullptr;
+    int room = 0;
+    bool connected = false;
+    bool joined = false;
+    int32_t actor = 0;
+    int32_t master = 0;
+    int64_t nextTimer = 0;
+    int64_t nextPing = 0;
+};
+
+// One client thread: its own ENet host with the members of a share of the rooms.
+class ClientThread {
+  public:
+    ClientThread(uint16_t port, int firstRoom, int rooms) : firstRoom_(firstRoom), rooms_(rooms) {
+        host_ = enet_host_create(nullptr, static_cast<size_t>(rooms * 4), 1, 0, 0);
+        ENetAddress a{};
+        enet_address_set_host_ip(&a, "127.0.0.1");
+        a.port = port;
+        members_.resize(static_cast<size_t>(rooms * 4));
+        for (size_t i = 0; i < members_.size(); ++i) {
+            members_[i].room = firstRoom + static_cast<int>(i / 4);
+            members_[i].peer = enet_host_connect(host_, &a, 1, 0);
+            members_[i].peer->data = &members_[i];
+        }
+    }
+    ~ClientThread() {
+        for (Member& m : members_) {
+            if (m.peer) enet_peer_disconnect_now(m.peer, 0);
+        }
+        enet_host_flush(host_);
+        enet_host_destroy(host_);
+    }
+
+    void Run(const std::atomic<int>& phase) {
+        while (phase.load() < 3) {
+            ENetEvent ev;
+            int r = enet_host_service(host_, &ev, 1);
+            while (r > 0) {
+                Handle(ev, phase.load() == 2);
+                r = enet_host_service(host_, &ev, 0);
+            }
+            if (phase.load() >= 1) Drive(phase.load() == 2);
+        }
+    }
+    int Joined() const { return joined_.load(); }
+
+    Histogram histogram;
+    uint64_t sent = 0;
+    uint64_t received = 0;
+    int lost = 0;  // clients whose connection timed out (the server fell behind)
+
+  private:
+    void Send(Member& m, const wire::Message& msg) {
+        wire::Bytes b = wire::Encode(msg);
+        enet_peer_send(m.peer, 0,
+                       enet_packet_create(b.data(), b.size(), ENET_PACKET_FLAG_RELIABLE));
+    }
+
+    void Handle(const ENetEvent& ev, bool measuring) {
+        auto* m = static_cast<Member*>(ev.peer->data);
+        if (ev.type == ENET_EVENT_TYPE_CONNECT) {
+            m->connected = true;
+            Send(*m, wire::Hello{wire::PROTOCOL_VERSION, "load"});
+            Send(*m, wire::JoinOrCreateRoom{"load-" + std::to_string(m->room), {4, true, true}});
+            return;
+        }
+        if (ev.type == ENET_EVENT_TYPE_DISCONNECT) {
+            ++lost;
+            m->peer = nullptr;
+            return;
+        }
+        if (ev.type != ENET_EVENT_TYPE_RECEIVE) return;
+        wire::DecodeResult r = wire::Decode({ev.packet->data, ev.packet->dataLength});
+        enet_packet_destroy(ev.packet);
+        if (!r.message) return;
+        if (auto* j = std::get_if<wire::JoinedRoom>(&*r.message)) {
+            m->joined = true;
+            m->actor = j->localActor;
+            m->master = j->masterActor;
+            ++joined_;
+        } else if (auto* s = std::get_if<wire::MasterSwitched>(&*r.message)) {
+            m->master = s->actorNumber;
+        } else if (auto* d = std::get_if<wire::CallDelivery>(&*r.message)) {
+            ++received;
+            if (measuring && d->args.size() == 2) {
+                if (const int64_t* t = std::get_if<int64_t>(&d->args[1]))
+                    histogram.Add(NowNs() - *t);
+            }
+        }
+    }
+
+    // Sends what is due: the master's clock at 60 Hz, everyone's call every 2 s (staggered).
+    void Drive(bool measuring) {
+        int64_t now = NowNs();
+        for (size_t i = 0; i < members_.size(); ++i) {
+            Member& m = members_[i];
+            if (!m.joined || !m.peer) continue;
+            if (m.nextPing == 0)
+                m.nextPing = now + static_cast<int64_t>(i % 97) * 2'000'000'000 / 97;
+            if (m.actor == m.master && now >= m.nextTimer) {
+                m.nextTimer = (m.nextTimer == 0 ? now : m.nextTimer) + 16'666'667;
+                Send(m, wire::Call{1,
+                                   "UpdateTimerRPC",
+                                   wire::Target::Others,
+                                   0,
+                                   wire::Buffering::Latest,
+                                   false,
+                                   {0.5, now}});
+                sent += measuring ? 1 : 0;
+            }
+            if (now >= m.nextPing) {
+                m.nextPing += 2'000'000'000;
+                Send(m, wire::Call{1,
+                                   "ShowEmojiRPC",
+                                   wire::Target::Others,
+                                   0,
+                                   wire::Buffering::None,
+                                   false,
+                                   {int64_t{3}, now}});
+                sent += measuring ? 1 : 0;
+            }
+        }
+        enet_host_flush(host_);
+    }
+
+    ENetHost* host_ = nullptr;
+    std::vector<Member> members_;
+    int firstRoom_;
+    int rooms_;
+    std::atomic<int> joined_{0};
+};
+
+struct Options {
+    int rooms = 100;
+    double seconds = 5;
+    int threads = 8;
+    int simulateMinutes = 60;
+    int simRooms = 20;
+};
+
+void LiveLoad(const Options& o) {
+    platform::net::EnsureEnetInitialized();
+    platform::Log log;
+    server::ServerOptions so;
+    so.port = 0;
+    so.limits.maxRooms = o.rooms + 10;
+    server::ServerHost host(so, log);
+    std::string error;
+    if (!host.Start(error)) {
+        std::fprintf(stderr, "room_load: %s\n", error.c_str());
+        std::exit(1);
+    }
+    size_t heapBefore = HeapInUse();
+    std::atomic<bool> stop{false};
+    std::thread serverThread([&] {
+        while (!stop.load()) host.Service(1);
+    });
+
+    int threads = std::max(1, std::min(o.threads, o.rooms));
+    std::vector<std::unique_ptr<ClientThread>> clients;
+    int next = 0;
+    for (int t = 0; t < threads; ++t) {
+        int share = o.rooms / threads + (t < o.rooms % threads ? 1 : 0);
+        clients.push_back(std::make_unique<ClientThread>(host.port(), next, share));
+        next += share;
+    }
+    std::atomic<int> phase{0};  // 0 joining, 1 warm-up, 2 measuring, 3 done
+    std::vector<std::thread> workers;
+    for (auto& c : clients) workers.emplace_back([&c, &phase] { c->Run(phase); });
+
+    auto deadline = Clock::now() + std::chrono::seconds(60);
+    auto joinedAll = [&] {
+        int n = 0;
+        for (auto& c : clients) n += c->Joined();
+        return n;
+    };
+    while (joinedAll() < o.rooms * 4 && Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    int joined = joinedAll();
+    phase = 1;
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    double cpu0 = ThreadCpuSeconds(serverThread.native_handle());
+    auto t0 = Clock::now();
+    phase = 2;
+    std::this_thread::sleep_for(std::chrono::duration<double>(o.seconds));
+    double cpu1 = ThreadCpuSeconds(serverThread.native_handle());
+    double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+    phase = 3;
+    for (auto& w : workers) w.join();
+
+    size_t heapRooms = HeapInUse() - heapBefore;
+    size_t serviceBytes = host.service().MemoryUsage();
+    Histogram h;
+    uint64_t sent = 0, received = 0;
+    int lost = 0;
+    for (auto& c : clients) {
+        h.Merge(c->histogram);
+        sent += c->sent;
+        received += c->received;
+        lost += c->lost;
+    }
+    std::printf(
+        "live: rooms=%d members=%d joined=%d lost=%d seconds=%.1f calls_sent/s=%.0f "
+        "deliveries/s=%.0f "
+        "p50_ms=%.2f p99_ms=%.2f max_ms=%.2f server_cpu=%.0f%% service_bytes_per_room=%zu "
+        "process_heap_per_room=%zu\n",
+        o.rooms, o.rooms * 4, joined, lost, wall, static_cast<double>(sent) / wall,
+        static_cast<double>(h.total) / wall, h.PercentileMs(0.50), h.PercentileMs(0.99),
+        static_cast<double>(h.maxNs) * 1e-6, 100 * (cpu1 - cpu0) / wall,
+        serviceBytes / std::max(1, o.rooms), heapRooms / static_cast<size_t>(std::max(1, o.rooms)));
+    std::fflush(stdout);
+    (void)received;
+    clients.clear();
+    stop = true;
+    serverThread.join();
+}
+
+// Counts what the service would send; sends nothing.
+struct NullTransport final : server::Transport {
+    uint64_t messages = 0;
+    void Send(std::span<const server::PeerId> peers, std::span<const uint8_t>) override {
+        messages += peers.size();
+    }
+    void Close(server::PeerId) override {}
+};
+
+void SimulatedMinutes(const Options& o) {
+    platform::Log log;
+    NullTransport transport;
+    server::RoomService service(transport, log);
+    size_t heap0 = HeapInUse();
+    double now = 0;
+    auto feed = [&](server::PeerId peer, const wire::Message& m) {
+        wire::Bytes b = wire::Encode(m);
+        service.Received(peer, b, now);
+    };
+    for (int r = 0; r < o.simRooms; ++r) {
+        for (int k = 0; k < 4; ++k) {
+            server::PeerId id = static_cast<server::PeerId>(r * 4 + k + 1);
+            service.Connected(id);
+            feed(id, wire::Hello{wire::PROTOCOL_VERSION, "sim" + std::to_string(k)});
+            feed(id, wire::JoinOrCreateRoom{"sim-" + std::to_string(r), {4, true, true}});
+        }
+    }
+    const int framesPerMinute = 60 * 60;
+    int frame = 0;
+    std::printf("simulated: rooms=%d\n", o.simRooms);
+    for (int minute = 1; minute <= o.simulateMinutes; ++minute) {
+        for (int f = 0; f < framesPerMinute; ++f, ++frame) {
+            now = frame / 60.0;
+            for (int r = 0; r < o.simRooms; ++r) {
+                server::PeerId master = static_cast<server::PeerId>(r * 4 + 1);
+                feed(master, wire::Call{1,
+                                        "UpdateTimerRPC",
+                                        wire::Target::Others,
+                                        0,
+                                        wire::Buffering::Latest,
+                                        false,
+                                        {static_cast<double>(f % 60) / 60.0}});
+                // Each member once every 2 s, staggered by member.
+                int member = frame % 120;
+                if (member < 4) {
+                    feed(static_cast<server::PeerId>(r * 4 + 1 + member),
+                         wire::Call{1,
+                                    "ShowEmojiRPC",
+                                    wire::Target::Others,
+                                    0,
+                                    wire::Buffering::None,
+                                    false,
+                                    {int64_t{1}, int64_t{2}}});
+                }
+            }
+            service.Tick(now);
+        }
+        if (minute == 1 || minute == 10 || minute == 30 || minute == o.simulateMinutes) {
+            std::printf("  minute=%d rooms=%zu service_bytes_per_room=%zu heap_per_room=%zu\n",
+                        minute, service.RoomCount(),
+                        service.MemoryUsage() / static_cast<size_t>(o.simRooms),
+                        (HeapInUse() - heap0) / static_cast<size_t>(o.simRooms));
+            std::fflush(stdout);
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string a = argv[i];
+        double v = std::atof(argv[i + 1]);
+        if (a == "--rooms") {
+            o.rooms = std::max(1, static_cast<int>(v));
+        } else if (a == "--seconds") {
+            o.seconds = std::max(1.0, v);
+        } else if (a == "--threads") {
+            o.threads = std::max(1, static_cast<int>(v));
+        } else if (a == "--simulate-minutes") {
+            o.simulateMinutes = std::max(0, static_cast<int>(v));
+        } else if (a == "--sim-rooms") {
+            o.simRooms = std::max(1, static_cast<int>(v));
+        } else {
+            std::fprintf(stderr, "room_load: unknown option %s\n", a.c_str());
+            return 2;
+        }
+    }
+    if (o.rooms > 1020) {
+        std::fprintf(stderr, "room_load: at most 1020 rooms (ENet's 4095 peers per host)\n");
+        return 2;
+    }
+    LiveLoad(o);
+    if (o.simulateMinutes > 0) SimulatedMinutes(o);
+    return 0;
+}
