@@ -11,6 +11,12 @@ namespace {
 thread_local Device* currentDevice = nullptr;
 }  // namespace
 
+// Whether the frame loop calls a behaviour's Update and LateUpdate (checked for every behaviour
+// twice a frame, so spelled out here where it inlines).
+inline bool Device::Runs(const Behaviour* b) {
+    return b && b->started_ && b->enabled_ && b->awoken_ && b->gameObject().activeInHierarchy_;
+}
+
 namespace detail {
 int NextStaticSlot() {
     static std::atomic<int> next{0};  // slot numbers only; the values live in each device
@@ -60,15 +66,13 @@ void Device::Step(float dt) {
     ProcessInput();
     RunStarts();
     for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->isActiveAndEnabled()) b->Update();
+        if (Behaviour* b = behaviours_[i]; Runs(b)) b->Update();
     }
     routines.ResumeFrame();
     RunInvokes();
     physics.UpdateTriggers();
     for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->isActiveAndEnabled()) b->LateUpdate();
+        if (Behaviour* b = behaviours_[i]; Runs(b)) b->LateUpdate();
     }
     if (renderer) renderer(*this);
     routines.ResumeEndOfFrame();

@@ -158,6 +158,7 @@ private:
     friend class Behaviour;
     friend detail::StaticSlotBase*& detail::DeviceSlot(int slot);
 
+    static bool Runs(const Behaviour* b);
     void ComponentAdded(Component* c);
     void Wake(Behaviour* b);
     void Enable(Behaviour* b);

@@ -113,6 +113,22 @@ bool Collider::IsLive() const { return enabled && gameObject().activeInHierarchy
 
 Vector3 Collider::WorldCenter() const { return transform().TransformPoint(center); }
 
+void Collider::WorldBounds(Vector3& worldCenter, float& radius) const {
+    const uint64_t version = transform().WorldVersion();
+    const Vector3 extent = Extent();
+    BoundsCache& b = bounds_;
+    if (!b.valid || b.version != version || !(b.center == center) || !(b.extent == extent)) {
+        b.valid = true;
+        b.version = version;
+        b.center = center;
+        b.extent = extent;
+        b.worldCenter = WorldCenter();
+        b.radius = BoundingRadius();
+    }
+    worldCenter = b.worldCenter;
+    radius = b.radius;
+}
+
 float BoxCollider::BoundingRadius() const {
     const Vector3 s = transform().lossyScale();
     const Vector3 h{size.x * s.x * 0.5f, size.y * s.y * 0.5f, size.z * s.z * 0.5f};
@@ -205,7 +221,9 @@ void Physics::UpdateTriggers() {
     for (Collider* c : colliders_) {
         if (!c->IsLive()) continue;
         if (c->isTrigger) triggers.push_back(live.size());
-        live.push_back({c, c->WorldCenter(), c->BoundingRadius(), false, {}});
+        Live l{c, {}, 0, false, {}};
+        c->WorldBounds(l.center, l.radius);
+        live.push_back(l);
     }
     auto shapeOf = [&live](size_t i) -> const WorldShape& {
         if (!live[i].shaped) {
@@ -215,14 +233,23 @@ void Physics::UpdateTriggers() {
         return live[i].shape;
     };
     // Sweep along x: a trigger only meets colliders whose spheres reach into its x range.
-    std::vector<size_t> byX(live.size());
+    // Last frame's order is nearly right: an insertion sort mends it in about one pass.
+    std::vector<size_t>& byX = byX_;
     float widest = 0;
-    for (size_t i = 0; i < live.size(); ++i) {
-        byX[i] = i;
-        widest = std::max(widest, live[i].radius);
+    if (byX.size() != live.size()) {
+        byX.resize(live.size());
+        for (size_t i = 0; i < live.size(); ++i) byX[i] = i;
     }
-    std::sort(byX.begin(), byX.end(),
-              [&live](size_t a, size_t b) { return live[a].center.x < live[b].center.x; });
+    for (size_t i = 0; i < live.size(); ++i) widest = std::max(widest, live[i].radius);
+    for (size_t i = 1; i < byX.size(); ++i) {
+        const size_t v = byX[i];
+        size_t k = i;
+        while (k > 0 && live[byX[k - 1]].center.x > live[v].center.x) {
+            byX[k] = byX[k - 1];
+            --k;
+        }
+        byX[k] = v;
+    }
     std::vector<std::pair<Collider*, Collider*>> now;
     for (size_t t : triggers) {
         const float reach = live[t].radius + widest;

@@ -35,10 +35,24 @@ public:
     Vector3 WorldCenter() const;
     // Radius of a sphere about WorldCenter() that holds the whole volume.
     virtual float BoundingRadius() const = 0;
+    // WorldCenter() and BoundingRadius() together, remembered until the object moves.
+    void WorldBounds(Vector3& worldCenter, float& radius) const;
 
 protected:
     void OnAttach() override;
     void OnDetach() override;
+    // The shape's own size (box size, or the sphere's radius in x), for the bounds cache.
+    virtual Vector3 Extent() const = 0;
+
+private:
+    struct BoundsCache {
+        bool valid = false;
+        uint64_t version = 0;
+        Vector3 center, extent;
+        Vector3 worldCenter;
+        float radius = 0;
+    };
+    mutable BoundsCache bounds_;
 };
 
 class BoxCollider : public Collider {
@@ -46,6 +60,9 @@ public:
     Vector3 size = Vector3::One();
     std::optional<float> Intersect(const Ray& ray, float maxDistance) const override;
     float BoundingRadius() const override;
+
+protected:
+    Vector3 Extent() const override { return size; }
 };
 
 class SphereCollider : public Collider {
@@ -55,6 +72,9 @@ public:
     float WorldRadius() const;
     std::optional<float> Intersect(const Ray& ray, float maxDistance) const override;
     float BoundingRadius() const override;
+
+protected:
+    Vector3 Extent() const override { return {radius, 0, 0}; }
 };
 
 // The colliders of one device: ray queries and the per-frame trigger overlaps.
@@ -72,6 +92,7 @@ public:
 private:
     std::vector<Collider*> colliders_;
     std::vector<std::pair<Collider*, Collider*>> touching_;  // (trigger, other)
+    std::vector<size_t> byX_;  // last frame's order along x, nearly sorted the next frame
 };
 
 }  // namespace platform

@@ -63,6 +63,9 @@ public:
         return Quaternion::Inverse(rotation()) * world;
     }
     Matrix4x4 localToWorldMatrix() const;
+    // Changes whenever the world placement changes: a cheap way for others to cache what they
+    // derive from it.
+    uint64_t WorldVersion() const { return World().version; }
 
     // Turns so that forward points at target.
     void LookAt(Vector3 target, Vector3 worldUp = Vector3::Up());
