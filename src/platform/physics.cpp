@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 #include "platform/device.h"
 
@@ -208,29 +209,25 @@ void Physics::UpdateTriggers() {
     // Pairs in registration order, each pair once; at least one side is a trigger. Each live
     // collider's bounding sphere is worked out once; the exact shape only for pairs whose
     // spheres meet.
-    struct Live {
-        Collider* c;
-        Vector3 center;
-        float radius;
-        bool shaped = false;
-        WorldShape shape;
-    };
-    std::vector<Live> live;
-    live.reserve(colliders_.size());
-    std::vector<size_t> triggers;
+    std::vector<LiveCollider>& live = live_;
+    live.clear();
+    triggers_.clear();
     for (Collider* c : colliders_) {
         if (!c->IsLive()) continue;
-        if (c->isTrigger) triggers.push_back(live.size());
-        Live l{c, {}, 0, false, {}};
+        if (c->isTrigger) triggers_.push_back(live.size());
+        LiveCollider& l = live.emplace_back();
+        l.c = c;
         c->WorldBounds(l.center, l.radius);
-        live.push_back(l);
     }
-    auto shapeOf = [&live](size_t i) -> const WorldShape& {
-        if (!live[i].shaped) {
-            live[i].shape = ShapeOf(*live[i].c);
-            live[i].shaped = true;
+    // The few exact shapes worked out this frame (a deque: adding one keeps the others where
+    // they are, so the references handed out stay valid).
+    std::deque<std::pair<size_t, WorldShape>> shapes;
+    auto shapeOf = [&](size_t i) -> const WorldShape& {
+        for (const auto& [index, shape] : shapes) {
+            if (index == i) return shape;
         }
-        return live[i].shape;
+        shapes.emplace_back(i, ShapeOf(*live[i].c));
+        return shapes.back().second;
     };
     // Sweep along x: a trigger only meets colliders whose spheres reach into its x range.
     // Last frame's order is nearly right: an insertion sort mends it in about one pass.
@@ -240,41 +237,38 @@ void Physics::UpdateTriggers() {
         byX.resize(live.size());
         for (size_t i = 0; i < live.size(); ++i) byX[i] = i;
     }
-    for (size_t i = 0; i < live.size(); ++i) widest = std::max(widest, live[i].radius);
+    for (const LiveCollider& l : live) widest = std::max(widest, l.radius);
     for (size_t i = 1; i < byX.size(); ++i) {
         const size_t v = byX[i];
+        const float x = live[v].center.x;
         size_t k = i;
-        while (k > 0 && live[byX[k - 1]].center.x > live[v].center.x) {
+        while (k > 0 && live[byX[k - 1]].center.x > x) {
             byX[k] = byX[k - 1];
             --k;
         }
         byX[k] = v;
     }
-    std::vector<std::pair<Collider*, Collider*>> now;
-    for (size_t t : triggers) {
-        const float reach = live[t].radius + widest;
-        auto first = std::lower_bound(byX.begin(), byX.end(), live[t].center.x - reach,
+    std::vector<std::pair<size_t, size_t>> found;  // live indexes, lower first
+    for (size_t t : triggers_) {
+        const LiveCollider& tl = live[t];
+        const float reach = tl.radius + widest;
+        auto first = std::lower_bound(byX.begin(), byX.end(), tl.center.x - reach,
                                       [&live](size_t i, float x) { return live[i].center.x < x; });
-        for (auto it = first; it != byX.end() && live[*it].center.x <= live[t].center.x + reach; ++it) {
+        for (auto it = first; it != byX.end() && live[*it].center.x <= tl.center.x + reach; ++it) {
             const size_t j = *it;
-            if (j == t || (live[j].c->isTrigger && j < t)) continue;  // a trigger pair counts once
-            if (&live[t].c->gameObject() == &live[j].c->gameObject()) continue;
-            const float r = live[t].radius + live[j].radius;
-            if ((live[t].center - live[j].center).SqrMagnitude() > r * r) continue;
-            if (ShapesOverlap(shapeOf(t), shapeOf(j))) {
-                now.emplace_back(live[std::min(t, j)].c, live[std::max(t, j)].c);
-            }
+            const LiveCollider& jl = live[j];
+            if (j == t || (jl.c->isTrigger && j < t)) continue;  // a trigger pair counts once
+            const float r = tl.radius + jl.radius;
+            if ((tl.center - jl.center).SqrMagnitude() > r * r) continue;
+            if (&tl.c->gameObject() == &jl.c->gameObject()) continue;
+            if (ShapesOverlap(shapeOf(t), shapeOf(j))) found.emplace_back(std::min(t, j), std::max(t, j));
         }
     }
     // Keep the pairs in registration order, as a plain walk over all pairs would find them.
-    auto liveIndex = [&live](Collider* c) {
-        return static_cast<size_t>(std::find_if(live.begin(), live.end(), [c](const Live& l) { return l.c == c; }) -
-                                   live.begin());
-    };
-    std::sort(now.begin(), now.end(), [&](const auto& x, const auto& y) {
-        const size_t xi = liveIndex(x.first), yi = liveIndex(y.first);
-        return xi != yi ? xi < yi : liveIndex(x.second) < liveIndex(y.second);
-    });
+    std::sort(found.begin(), found.end());
+    std::vector<std::pair<Collider*, Collider*>> now;
+    now.reserve(found.size());
+    for (auto [i, j] : found) now.emplace_back(live[i].c, live[j].c);
     auto has = [](const auto& list, const std::pair<Collider*, Collider*>& p) {
         return std::find(list.begin(), list.end(), p) != list.end();
     };

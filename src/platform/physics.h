@@ -92,6 +92,14 @@ public:
 private:
     std::vector<Collider*> colliders_;
     std::vector<std::pair<Collider*, Collider*>> touching_;  // (trigger, other)
+    // Scratch of the trigger pass, kept to save allocations.
+    struct LiveCollider {
+        Collider* c = nullptr;
+        Vector3 center;
+        float radius = 0;
+    };
+    std::vector<LiveCollider> live_;
+    std::vector<size_t> triggers_;
     std::vector<size_t> byX_;  // last frame's order along x, nearly sorted the next frame
 };
 
