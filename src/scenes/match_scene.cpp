@@ -270,25 +270,13 @@ void BuildInterface(platform::Device& d, GameManager* gm, assets::Theme theme) {
     intro->SetActive(false);
     gm->variantIntroPanel = intro;
 
-    // The sticker display and the sticker menu's images.
-    GameObject* emoji = MakeBox(d, root, "EmojiDisplay", {0.5f, 0.5f}, {200, 200}, {0, -150});
-    gm->emojiDisplayImage = emoji->AddComponent<platform::Image>();
-    gm->emojiDisplayImage->raycastTarget = false;
-    emoji->SetActive(false);
-    gm->emojiDisplay = emoji;
+    // The sticker menu's images.
     GameObject* stickerMenu = MakeBox(d, root, "StickerMenu", {1, 1}, {300, 220}, {-20, -240});
     for (int i = 0; i < 6; ++i) {
         gm->stickerMenuImages.push_back(MakeImage(d, &stickerMenu->transform, "Sticker" + std::to_string(i),
                                                   {0, 0}, {90, 90}, {10.0f + 95 * (i % 3), 10.0f + 100 * (i / 3)}));
     }
     stickerMenu->SetActive(false);
-
-    // The goal celebration.
-    GameObject* celebration = MakeBox(d, root, "ReachedHomeCelebration", {0.5f, 0.5f}, {320, 320});
-    gm->reachedHomeCelebrationImage = celebration->AddComponent<platform::Image>();
-    gm->reachedHomeCelebrationImage->raycastTarget = false;
-    celebration->SetActive(false);
-    gm->reachedHomeCelebrationPanel = celebration;
 
     const std::string themeWord = theme == assets::Theme::Filmy ? "award" : "election";
     auto endButtons = [&](GameObject* panel) {
@@ -335,6 +323,20 @@ void BuildInterface(platform::Device& d, GameManager* gm, assets::Theme theme) {
     endButtons(defeat);
     defeat->SetActive(false);
     gm->defeatPanel = defeat;
+
+    // The goal celebration and the sticker display come after the end panels, so that they
+    // draw over their dimmed backgrounds: a finish shows both at once with its panel. The
+    // display sits between the seat bars and the panels' texts, which it would hide.
+    GameObject* celebration = MakeBox(d, root, "ReachedHomeCelebration", {0.5f, 0.5f}, {320, 320});
+    gm->reachedHomeCelebrationImage = celebration->AddComponent<platform::Image>();
+    gm->reachedHomeCelebrationImage->raycastTarget = false;
+    celebration->SetActive(false);
+    gm->reachedHomeCelebrationPanel = celebration;
+    GameObject* emoji = MakeBox(d, root, "EmojiDisplay", {0.5f, 0.5f}, {200, 200}, {0, -405});
+    gm->emojiDisplayImage = emoji->AddComponent<platform::Image>();
+    gm->emojiDisplayImage->raycastTarget = false;
+    emoji->SetActive(false);
+    gm->emojiDisplay = emoji;
 
     // The fader sits above everything else.
     GameObject* fadeCanvas = MakeCanvas(d, "FadeCanvas", 100);
