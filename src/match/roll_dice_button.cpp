@@ -67,6 +67,9 @@ void RollDiceButton::DiceRollBtn() {
 
 void RollDiceButton::RolllDiceRPC() {
     if (!gm_ || !diceCube) return;
+    // Passive from now on: a second tap or roll-button press handled in this same frame, before
+    // Update looks at the match again, must not start a second roll.
+    isInteractive = false;
     std::shared_ptr<Player> seat = gm_->GetPlayerFromPlayerType(playerType);
     const int d = seat ? seat->GetStepsFromNextEnemy() : -1;
     int fixValue = -1;
