@@ -1,0 +1,349 @@
+#include "scenes/main_menu_scene.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include "assets/parties.h"
+#include "assets/procedural_art.h"
+#include "assets/sounds.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "scenes/ui_kit.h"
+#include "services/audio_manager.h"
+#include "ui/main_menu_ui.h"
+#include "ui/screen_fader.h"
+
+namespace main_menu_scene {
+
+namespace {
+
+using platform::Color;
+using platform::GameObject;
+using platform::Transform;
+using platform::Vector2;
+using namespace ui_kit;
+
+const Color BACKGROUND = Color::FromBytes(32, 44, 78);
+const Color PANEL = Color::FromBytes(40, 56, 98);
+const Color CARD = Color::FromBytes(250, 244, 228);
+const Color INK = Color::FromBytes(40, 30, 20);
+const Color GOLD = Color::FromBytes(255, 204, 64);
+const Color DIM = Color(1, 1, 1, 0.3f);
+
+constexpr const char* BOARD_NAMES[3] = {"CLASSIC", "MEADOW", "MIDNIGHT"};
+
+// A small picture of a board look: the cross with the four yards in the seat colours.
+platform::Texture DrawBoardPreview(int look) {
+    static constexpr Color GROUND[3] = {Color::FromBytes(214, 178, 120),
+                                        Color::FromBytes(120, 180, 96),
+                                        Color::FromBytes(36, 44, 86)};
+    static constexpr Color TRACK[3] = {Color::FromBytes(250, 238, 210),
+                                       Color::FromBytes(236, 246, 220),
+                                       Color::FromBytes(150, 164, 210)};
+    constexpr int S = 150;
+    constexpr float C = S / 15.0f;  // one square
+    platform::Texture t = assets::BlankTexture("board-preview-" + std::to_string(look), S, S);
+    assets::FillRoundedRect(t, 0, 0, S, S, 10, GROUND[look]);
+    assets::FillRect(t, 6 * C, 0, 9 * C, S, TRACK[look]);
+    assets::FillRect(t, 0, 6 * C, S, 9 * C, TRACK[look]);
+    // Yards: RED bottom-left, GREEN bottom-right, YELLOW top-right, BLUE top-left.
+    const Color yards[4] = {Color::FromBytes(220, 50, 50), Color::FromBytes(40, 170, 70),
+                            Color::FromBytes(240, 200, 30), Color::FromBytes(40, 110, 230)};
+    const Vector2 corners[4] = {{0, 9 * C}, {9 * C, 9 * C}, {9 * C, 0}, {0, 0}};
+    for (int i = 0; i < 4; ++i) {
+        assets::FillRoundedRect(t, corners[i].x + C, corners[i].y + C, corners[i].x + 5 * C,
+                                corners[i].y + 5 * C, 4, yards[i]);
+    }
+    assets::Star(t, S / 2.0f, S / 2.0f, 1.4f * C, 0.6f * C, 5, -90, GOLD);
+    return t;
+}
+
+platform::SpritePtr BoardPreviewSprite(int look) {
+    // Drawn once per process and never changed afterwards.
+    static const std::array<platform::SpritePtr, 3> sprites = [] {
+        std::array<platform::SpritePtr, 3> s;
+        for (int i = 0; i < 3; ++i) {
+            auto texture = std::make_shared<platform::Texture>(DrawBoardPreview(i));
+            s[i] = std::make_shared<platform::Sprite>(platform::Sprite{texture->name, texture});
+        }
+        return s;
+    }();
+    return sprites[look];
+}
+
+void BuildSound(platform::Device& d) {
+    auto* sound = d.CreateObject("AudioManager")->AddComponent<AudioManager>();
+    sound->soundAudioClipArray = assets::CueClips();
+    GameObject* music = d.CreateObject("Music");
+    sound->BgSource = music->AddComponent<platform::AudioSource>();
+    sound->BgSource->clip = assets::MusicLoopClip();
+    sound->BgSource->loop = true;
+    sound->BgSource->playOnAwake = true;
+}
+
+platform::Button* Button(platform::Device& d, Transform* parent, const std::string& name,
+                         const std::string& caption, Vector2 anchor, Vector2 size, Vector2 at,
+                         std::function<void()> onClick) {
+    return MakeButton(d, parent, name, caption, anchor, size, at, std::move(onClick));
+}
+
+// The first panel: title, theme carousel with dots, Play, Exit and the web-page button.
+void BuildMainPanel(platform::Device& d, Transform* root, MainMenuUI* menu) {
+    GameObject* panel = MakePanel(d, root, "MainMenuPanel");
+    menu->mainMenu = panel;
+    Transform* p = &panel->transform;
+    MakeText(d, p, "Title", "HOMEWARD", {0.5f, 0}, {640, 120}, {0, 70}, 76, GOLD);
+    MakeText(d, p, "Subtitle", "Race your tokens home!", {0.5f, 0}, {640, 50}, {0, 180}, 30);
+
+    GameObject* carousel = MakeBox(d, p, "ThemeCarousel", {0.5f, 0.5f}, {720, 560}, {0, -160});
+    GameObject* holder =
+        MakeBox(d, &carousel->transform, "ThemeHolder", {0.5f, 0.5f}, {520, 480}, {0, 100});
+    menu->themeHolder = &holder->transform;
+    struct CardInfo {
+        const char* name;
+        const char* title;
+        float x;
+    };
+    static constexpr CardInfo CARDS[3] = {{"PoliticalCard", "ELECTION", -720},
+                                          {"FilmyCard", "FILM AWARDS", 0},
+                                          {"CricketCard", "CRICKET", 720}};
+    for (int c = 0; c < 3; ++c) {
+        platform::Image* card = MakeImage(d, &holder->transform, CARDS[c].name, {0.5f, 0.5f},
+                                          {520, 480}, {CARDS[c].x, 0}, CARD);
+        Transform* ct = &card->gameObject().transform;
+        MakeText(d, ct, std::string(CARDS[c].name) + "Title", CARDS[c].title, {0.5f, 0}, {480, 80},
+                 {0, 24}, 48, INK);
+        if (c == 2) {
+            MakeText(d, ct, "CricketSoon", "COMING SOON", {0.5f, 0.5f}, {480, 80}, {0, 40}, 40,
+                     INK);
+            continue;
+        }
+        const assets::Theme theme = c == 0 ? assets::Theme::Political : assets::Theme::Filmy;
+        for (int k = 0; k < 4; ++k) {
+            MakeImage(d, ct, std::string(CARDS[c].name) + "Emblem" + std::to_string(k),
+                      {0.5f, 0.5f}, {150, 150},
+                      {-85.0f + 170.0f * (k % 2), -20.0f + 170.0f * (k / 2)}, Color::White(),
+                      assets::PartySprite(theme, k));
+        }
+    }
+    Button(d, p, "LeftThemeButton", "<", {0, 0.5f}, {80, 160}, {10, -160},
+           [menu] { menu->LeftTheme(); });
+    Button(d, p, "RightThemeButton", ">", {1, 0.5f}, {80, 160}, {-10, -160},
+           [menu] { menu->RightTheme(); });
+
+    GameObject* dots = MakeBox(d, p, "ThemeDots", {0.5f, 0.5f}, {160, 30}, {0, 150});
+    for (int i = 0; i < 3; ++i) {
+        const Vector2 at{-45.0f + 45.0f * i, 0};
+        MakeImage(d, &dots->transform, "ThemeDotBase" + std::to_string(i), {0.5f, 0.5f}, {20, 20},
+                  at, DIM)
+            ->raycastTarget = false;
+        platform::Image* dot = MakeImage(d, &dots->transform, "ThemeDot" + std::to_string(i),
+                                         {0.5f, 0.5f}, {24, 24}, at, GOLD);
+        dot->raycastTarget = false;
+        menu->themeDots[i] = &dot->gameObject();
+    }
+
+    menu->playButton =
+        &Button(d, p, "PlayButton", "PLAY", {0.5f, 1}, {340, 110}, {0, -330}, [menu] {
+             menu->Play();
+         })->gameObject();
+    Button(d, p, "WebPageButton", "OUR WEBSITE", {0.5f, 1}, {300, 80}, {-165, -180},
+           [menu] { menu->OpenURL(); });
+    Button(d, p, "ExitButton", "EXIT", {0.5f, 1}, {300, 80}, {165, -180}, [menu] { menu->Exit(); });
+}
+
+// A full-screen panel of a theme, hidden until a button opens it.
+GameObject* ThemePanel(platform::Device& d, Transform* root, const std::string& name,
+                       const std::string& title, Color background = PANEL) {
+    GameObject* panel = MakePanel(d, root, name, background);
+    MakeText(d, &panel->transform, name + "Title", title, {0.5f, 0}, {660, 100}, {0, 80}, 48, GOLD);
+    panel->SetActive(false);
+    return panel;
+}
+
+void BuildPlayMenu(platform::Device& d, Transform* root, MainMenuUI* menu, const std::string& t,
+                   const std::string& themeTitle) {
+    GameObject* panel = ThemePanel(d, root, t + "PlayMenu", themeTitle);
+    Transform* p = &panel->transform;
+    const Vector2 size{460, 100};
+    Button(d, p, t + "VsComputerButton", "VS COMPUTER", {0.5f, 0}, size, {0, 240},
+           [menu] { menu->PlayVsComputer(); });
+    Button(d, p, t + "VariantsButton", "QUICK GAMES", {0.5f, 0}, size, {0, 370},
+           [menu] { menu->OpenVariantsOptionMenu(); });
+    Button(d, p, t + "VsLocalButton", "PASS AND PLAY", {0.5f, 0}, size, {0, 500},
+           [menu] { menu->PlayVsLocal(); });
+    MakeText(d, p, t + "OnlineLabel", "PLAY ONLINE", {0.5f, 0}, {460, 60}, {0, 660}, 34);
+    Button(d, p, t + "Online2PButton", "2", {0.5f, 0}, {130, 100}, {-160, 740},
+           [menu] { menu->Play2P(); });
+    Button(d, p, t + "Online3PButton", "3", {0.5f, 0}, {130, 100}, {0, 740},
+           [menu] { menu->Play3P(); });
+    Button(d, p, t + "Online4PButton", "4", {0.5f, 0}, {130, 100}, {160, 740},
+           [menu] { menu->Play4P(); });
+    Button(d, p, t + "PlayMenuBack", "BACK", {0.5f, 1}, {260, 90}, {0, -80},
+           [menu] { menu->Back2(); });
+    (t == "Political" ? menu->politicalPlayMenu : menu->filmyPlayMenu) = panel;
+}
+
+void BuildVariants(platform::Device& d, Transform* root, MainMenuUI* menu, const std::string& t) {
+    GameObject* panel = MakePanel(d, root, t + "Variants", Color(0, 0, 0, 0.7f));
+    GameObject* box = MakeBox(d, &panel->transform, t + "VariantsBox", {0.5f, 0.5f}, {560, 560});
+    box->AddComponent<platform::Image>()->color = PANEL;
+    Transform* b = &box->transform;
+    MakeText(d, b, t + "VariantsTitle", "QUICK GAMES", {0.5f, 0}, {520, 80}, {0, 30}, 44, GOLD);
+    MakeText(d, b, t + "VariantsInfo", "First token home wins!", {0.5f, 0}, {520, 50}, {0, 110},
+             28);
+    Button(d, b, t + "TimedButton", "5 MINUTES", {0.5f, 0}, {420, 100}, {0, 190},
+           [menu] { menu->PlayVsComputerFirstVariant(); });
+    Button(d, b, t + "TurnsButton", "20 TURNS", {0.5f, 0}, {420, 100}, {0, 320},
+           [menu] { menu->PlayVsComputerSecondVariant(); });
+    Button(d, b, t + "VariantsBack", "BACK", {0.5f, 1}, {240, 80}, {0, -30},
+           [menu] { menu->VariantsBack(); });
+    panel->SetActive(false);
+    (t == "Political" ? menu->politicalVariants : menu->filmyVariants) = panel;
+}
+
+// One party entry: the button, then in this order the selection frame, the own mark and the
+// rival mark (hidden), and the emblem and name.
+GameObject* PartyEntry(platform::Device& d, Transform* list, const std::string& name, Vector2 size,
+                       Vector2 at, platform::SpritePtr emblem, const std::string& caption,
+                       std::function<void()> onClick) {
+    platform::Button* button =
+        MakeButton(d, list, name, "", {0.5f, 0.5f}, size, at, std::move(onClick), CARD);
+    Transform* e = &button->gameObject().transform;
+    platform::Image* frame = MakeImage(d, e, name + "Frame", {0.5f, 0.5f}, size, {}, GOLD);
+    platform::Image* own =
+        MakeImage(d, e, name + "OwnMark", {1, 0}, {40, 40}, {-6, 6}, Color::FromBytes(40, 170, 70));
+    platform::Image* rival = MakeImage(d, e, name + "RivalMark", {0, 0}, {40, 40}, {6, 6},
+                                       Color::FromBytes(220, 50, 50));
+    for (platform::Image* i : {frame, own, rival}) {
+        i->raycastTarget = false;
+        i->gameObject().SetActive(false);
+    }
+    const float emblemSize = size.x * 0.7f;
+    MakeImage(d, e, name + "Emblem", {0.5f, 0}, {emblemSize, emblemSize}, {0, 10}, Color::White(),
+              std::move(emblem))
+        ->raycastTarget = false;
+    MakeText(d, e, name + "Name", caption, {0.5f, 1}, {size.x, 40}, {0, -8}, size.x > 200 ? 30 : 20,
+             INK);
+    return &button->gameObject();
+}
+
+void BuildPlayerSelection(platform::Device& d, Transform* root, MainMenuUI* menu,
+                          const std::string& t, assets::Theme theme) {
+    GameObject* panel = ThemePanel(d, root, t + "PlayerSelection", "CHOOSE YOUR PARTY");
+    Transform* p = &panel->transform;
+    const auto& parties = assets::Parties(theme);
+
+    if (theme == assets::Theme::Political) {
+        GameObject* list = MakeBox(d, p, "PoliticalPartyList", {0.5f, 0}, {680, 420}, {0, 190});
+        for (int k = 0; k < static_cast<int>(parties.size()); ++k) {
+            const Vector2 at{-255.0f + 170.0f * (k % 4), -105.0f + 210.0f * (k / 4)};
+            PartyEntry(d, &list->transform, "PoliticalParty" + std::to_string(k), {160, 200}, at,
+                       assets::PartySprite(theme, k), parties[k].shortName,
+                       [menu, k] { menu->SelectPlayer(k); });
+        }
+        menu->politicalSelectionTransform = &list->transform;
+    } else {
+        // The film carousel: party k sits at 500 k - 1000, so the list at 1000 - 500 k shows it.
+        GameObject* list = MakeBox(d, p, "FilmyPartyList", {0.5f, 0}, {400, 360}, {0, 200});
+        for (int k = 0; k < static_cast<int>(parties.size()); ++k) {
+            PartyEntry(d, &list->transform, "FilmyParty" + std::to_string(k), {400, 360},
+                       {500.0f * k - 1000.0f, 0}, assets::PartySprite(theme, k),
+                       parties[k].shortName, [menu, k] { menu->SelectPlayer(k); });
+        }
+        menu->filmySelectionTransform = &list->transform;
+        Button(d, p, "FilmyLeftSelect", "<", {0, 0}, {80, 160}, {10, 300},
+               [menu] { menu->FilmyLeftSelect(); });
+        Button(d, p, "FilmyRightSelect", ">", {1, 0}, {80, 160}, {-10, 300},
+               [menu] { menu->FilmyRightSelect(); });
+    }
+
+    // Player count.
+    MakeText(d, p, t + "PlayersLabel", "PLAYERS", {0.5f, 0}, {400, 50}, {0, 630}, 32);
+    std::array<GameObject*, 3> marks{};
+    for (int i = 0; i < 3; ++i) {
+        const int count = i + 2;
+        platform::Button* b =
+            Button(d, p, t + "P" + std::to_string(count) + "Button", std::to_string(count),
+                   {0.5f, 0}, {130, 90}, {-160.0f + 160.0f * i, 690}, [menu, count] {
+                       if (count == 2) menu->P2();
+                       if (count == 3) menu->P3();
+                       if (count == 4) menu->P4();
+                   });
+        platform::Image* mark =
+            MakeImage(d, &b->gameObject().transform, t + "P" + std::to_string(count) + "Chosen",
+                      {0.5f, 1}, {110, 10}, {0, -6}, INK);
+        mark->raycastTarget = false;
+        mark->gameObject().SetActive(false);
+        marks[i] = &mark->gameObject();
+    }
+    menu->playerCountMarks.push_back(marks);
+
+    // Board selector.
+    MakeText(d, p, t + "BoardLabel", "BOARD", {0.5f, 0}, {400, 50}, {0, 810}, 32);
+    for (int look = 0; look < 3; ++look) {
+        platform::Image* preview =
+            MakeImage(d, p, t + "BoardPreview" + std::to_string(look), {0.5f, 0}, {150, 150},
+                      {0, 865}, Color::White(), BoardPreviewSprite(look));
+        preview->raycastTarget = false;
+        MakeText(d, &preview->gameObject().transform, t + "BoardName" + std::to_string(look),
+                 BOARD_NAMES[look], {0.5f, 1}, {240, 40}, {0, 44}, 26);
+        menu->BUttonIndex[look].push_back(&preview->gameObject());
+    }
+    Button(d, p, t + "BoardLeftButton", "<", {0.5f, 0}, {80, 120}, {-150, 880},
+           [menu] { menu->LeftBtn(); });
+    Button(d, p, t + "BoardRightButton", ">", {0.5f, 0}, {80, 120}, {150, 880},
+           [menu] { menu->RightBtn(); });
+
+    Button(d, p, t + "PlayerSelectionBack", "BACK", {0.5f, 1}, {240, 90}, {-150, -60},
+           [menu] { menu->GoBackToPlayMenuFromLocalPlayerSelection(); });
+    Button(d, p, t + "StartGameButton", "START", {0.5f, 1}, {240, 90}, {150, -60},
+           [menu] { menu->StartGame(); });
+    (t == "Political" ? menu->politicalPlayerSelection : menu->filmyPlayerSelection) = panel;
+}
+
+// The lobby panel of a theme. The rooms, the party claims and the host's start live here once
+// online play joins the menu.
+void BuildLobby(platform::Device& d, Transform* root, MainMenuUI* menu, const std::string& t) {
+    GameObject* panel = ThemePanel(d, root, t + "Lobby", "PLAY ONLINE");
+    MakeText(d, &panel->transform, t + "LobbyInfo", "Online rooms open here.", {0.5f, 0.5f},
+             {600, 80}, {0, -40}, 32);
+    Button(d, &panel->transform, t + "LobbyBack", "BACK", {0.5f, 1}, {260, 90}, {0, -80},
+           [menu] { menu->Back(); });
+    (t == "Political" ? menu->politicalLobby : menu->filmyLobby) = panel;
+}
+
+}  // namespace
+
+void Build(platform::Device& d) {
+    BuildSound(d);
+    GameObject* canvas = MakeCanvas(d, "MenuCanvas", 0);
+    Transform* root = &canvas->transform;
+    MakePanel(d, root, "MenuBackground", BACKGROUND);
+
+    GameObject* controller = d.CreateObject("MainMenuUI");
+    auto* menu = controller->AddComponent<MainMenuUI>();
+    BuildMainPanel(d, root, menu);
+    // Later siblings draw on top: a player selection covers the play menu it was opened from.
+    for (const auto& [t, theme, title] :
+         {std::tuple{std::string("Political"), assets::Theme::Political, std::string("ELECTION")},
+          std::tuple{std::string("Filmy"), assets::Theme::Filmy, std::string("FILM AWARDS")}}) {
+        BuildPlayMenu(d, root, menu, t, title);
+        BuildVariants(d, root, menu, t);
+        BuildPlayerSelection(d, root, menu, t, theme);
+        BuildLobby(d, root, menu, t);
+    }
+
+    GameObject* fadeCanvas = MakeCanvas(d, "FadeCanvas", 100);
+    GameObject* overlay = MakePanel(d, &fadeCanvas->transform, "FadeOverlay", Color(0, 0, 0, 1));
+    overlay->GetComponent<platform::Image>()->raycastTarget = false;
+    auto* fader = fadeCanvas->AddComponent<ScreenFader>();
+    fader->img = overlay->GetComponent<platform::Image>();
+    menu->fader = fader;
+}
+
+}  // namespace main_menu_scene
