@@ -212,6 +212,12 @@ platform::Routine GameManager::MoveRoutine(Token* token) {
                 body.localScale = Vector3::Slerp(body.localScale, token->originalScale, f);
                 Approach(body, target, f);
                 co_await NextFrame{};
+                if (gameOver) {
+                    // The match ended under the move (a variant ran out): the token stays on
+                    // the square it was passing, and nothing more happens.
+                    square->AddPlayer(token);
+                    co_return;
+                }
             }
             continue;
         }
@@ -234,6 +240,10 @@ platform::Routine GameManager::MoveRoutine(Token* token) {
             if (Vector3::Distance(body.position(), target) <= minRangeError) break;
             Approach(body, target, smoothness * device().time.deltaTime);
             co_await NextFrame{};
+            if (gameOver) {
+                square->AddPlayer(token);
+                co_return;
+            }
         }
         if (hasKilled) {
             if (colour == mePlayer) {

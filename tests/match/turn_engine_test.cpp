@@ -282,3 +282,20 @@ TEST_F(PassAndPlay, AnySeatTapsItsOwnTokensOnItsTurn) {
         Put(b, -1);
     }
 }
+
+TEST_F(TurnEngine, MatchEndingUnderAMoveStopsIt) {
+    const PlayerType me = Local();
+    Token& t = Seat(me).tokens[0];
+    Put(t, 10);
+    Roll(me, 5);
+    m.h.Step(3);
+    ASSERT_TRUE(g->moveInProgress);
+    g->EndGame();
+    const size_t linesAtEnd = m.lines.size();
+    Settle();
+    EXPECT_EQ(m.lines.size(), linesAtEnd) << "nothing is recorded after the end";
+    EXPECT_NE(t.GetParentNodeComponent(), nullptr) << "the token rests on a square";
+    const int pos = Pos(t);
+    EXPECT_GT(pos, 10);
+    EXPECT_LE(pos, 15);
+}
