@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "match/match_types.h"
@@ -213,6 +214,11 @@ public:
     void OnExitButton();
     void OnPlayAgainButton();
 
+    // ---- Adverts (game_manager_setup.cpp)
+    // The advertising layer's report that this player may go on after an interstitial (it closed
+    // or could not be shown): offline it ends the advert pause.
+    void PlayerReadyAfterAd();
+
     // ---- Online (game_manager_online.cpp)
     // Announce the roll to the room (the device that rolled).
     void SetMove();
@@ -242,4 +248,61 @@ private:
     platform::Routine HideCelebrationLater();
 
     int currentPlayerIndex_ = 0;
+
+    // ==== Stickers and quick chat (game_manager_stickers.cpp) ====================================
+    // The sticker display is emojiDisplay with its image emojiDisplayImage (the end of a match
+    // shows its stickers there too); the sticker menu's buttons are the stickerMenuImages.
+public:
+    // The shared cool-down of stickers and phrases, and how long a display stays up (seconds).
+    static constexpr float CHAT_STICKER_COOLDOWN = 5;
+    static constexpr float CHAT_STICKER_DISPLAY_SECONDS = 3;
+
+    platform::GameObject* stickerMenu = nullptr;
+    platform::Button* stickerButton = nullptr;
+    platform::Image* stickerCDImage = nullptr;  // the sticker button's cool-down overlay
+    platform::GameObject* chatDisplay = nullptr;
+    platform::Text* chatDisplayText = nullptr;
+    platform::GameObject* chatMenu = nullptr;  // each phrase is a button labelled with it
+    platform::Button* chatButton = nullptr;
+    platform::Image* chatCDImage = nullptr;  // the chat button's cool-down overlay
+    bool chatStickerCooldown = false;
+    float chatStickerCurrentCD = 0;
+
+    // Opens the sticker menu (closing the chat menu), or closes it.
+    void ToggleEmojiMenu();
+    // Opens the chat menu (closing the sticker menu), or closes it.
+    void ToggleChatMenu();
+    // A sticker button was pressed: sends its sticker unless the cool-down runs.
+    void ShowEmoji(platform::Image* image);
+    // A phrase button was pressed: sends its label unless the cool-down runs.
+    void ShowChat(platform::Text* label);
+    // Shows a sticker on this device for a while.
+    void ShowEmoji(platform::SpritePtr sprite);
+    // A sticker arrived from the room: sticker j of party i (a pair naming none is dropped).
+    void ShowEmojiRPC(int i, int j);
+    // Shows a phrase on this device for a while (also how a phrase arrives from the room).
+    void ShowChat(const std::string& phrase);
+    // Hide the sticker display, the chat display.
+    void HideEmoji();
+    void HideChat();
+    // The (party, position) of the first sticker of the party tables that is this sprite, by
+    // party and then position; (-1, -1) when there is none.
+    std::pair<int, int> GetIndexesFromPartySticker(const platform::SpritePtr& sprite) const;
+    // Sticker j of party i, or none.
+    platform::SpritePtr GetPartyStickerFromIndexes(int i, int j) const;
+    // Ends the cool-down: both buttons usable again.
+    void TurnOffChatStickerCooldown();
+    // Runs the cool-down on by one frame of dt seconds; it stands still while the per-frame work
+    // of the match does (an advert on screen, a variant's intro up, the match over).
+    void UpdateChatStickerCooldown(float dt);
+    // Send a sticker (by its pair) or a phrase to every member of the room, this device
+    // included. Until the match plays in a room, this device is the whole room.
+    void SendEmojiToRoom(int party, int position);
+    void SendChatToRoom(const std::string& phrase);
+
+private:
+    void StartChatStickerCooldown();
+    void ShowChatStickerCooldown(float fill);
+    platform::Routine ChatStickerClock();
+    bool chatStickerClockRunning_ = false;
 };

@@ -1,5 +1,7 @@
 #include "scenes/match_scene.h"
 
+#include <functional>
+#include <iterator>
 #include <string>
 
 #include "assets/parties.h"
@@ -201,6 +203,74 @@ void BuildSound(platform::Device& d) {
     game->gameBg = platform::AudioClip::Silent("match-music", 16);
 }
 
+// The ready-made phrases of the chat menu.
+constexpr const char* CHAT_PHRASES[] = {"Good luck, everyone!", "Nice move!",   "Come on, six!",
+                                        "Oh no, not again!",    "Well played!", "Race you home!"};
+
+// The sticker and chat buttons with their cool-down overlays, the two menus they open and the
+// chat display (the sticker display is made with the celebrations, to draw over the end panels).
+void BuildStickersAndChat(platform::Device& d, platform::Transform* root, GameManager* gm) {
+    using namespace ui_kit;
+    auto menuButton = [&](const std::string& name, const std::string& caption, float x,
+                          std::function<void()> onClick, platform::Image*& overlay) {
+        platform::Button* b =
+            MakeButton(d, root, name, caption, {1, 1}, {100, 100}, {x, -20}, std::move(onClick));
+        overlay = MakeImage(d, &b->gameObject().transform, name + "Cooldown", {0.5f, 0.5f},
+                            {100, 100}, {}, Color(0, 0, 0, 0.6f));
+        overlay->type = platform::ImageType::Filled;
+        overlay->fillMethod = platform::FillMethod::Radial360;
+        overlay->SetFillAmount(0);
+        overlay->raycastTarget = false;
+        return b;
+    };
+    gm->stickerButton = menuButton(
+        "StickerButton", ":)", -20, [gm] { gm->ToggleEmojiMenu(); }, gm->stickerCDImage);
+    gm->chatButton = menuButton(
+        "ChatButton", "...", -130, [gm] { gm->ToggleChatMenu(); }, gm->chatCDImage);
+
+    // The sticker menu: the local party's stickers, set when the match starts.
+    GameObject* stickerMenu = MakeBox(d, root, "StickerMenu", {1, 1}, {300, 220}, {-20, -140});
+    stickerMenu->AddComponent<platform::Image>()->color = Color(0, 0, 0, 0.5f);
+    for (int i = 0; i < 6; ++i) {
+        platform::Image* img =
+            MakeImage(d, &stickerMenu->transform, "Sticker" + std::to_string(i), {0, 0}, {90, 90},
+                      {10.0f + 95 * (i % 3), 10.0f + 100 * (i / 3)});
+        img->gameObject().AddComponent<platform::Button>()->onClick.AddListener(
+            [gm, img] { gm->ShowEmoji(img); });
+        gm->stickerMenuImages.push_back(img);
+    }
+    stickerMenu->SetActive(false);
+    gm->stickerMenu = stickerMenu;
+
+    // The chat menu: one button per phrase, labelled with it.
+    constexpr int PHRASES = static_cast<int>(std::size(CHAT_PHRASES));
+    GameObject* chatMenu =
+        MakeBox(d, root, "ChatMenu", {1, 1}, {400, 20.0f + 70 * PHRASES}, {-20, -140});
+    chatMenu->AddComponent<platform::Image>()->color = Color(0, 0, 0, 0.5f);
+    for (int i = 0; i < PHRASES; ++i) {
+        const std::string name = "ChatPhrase" + std::to_string(i);
+        platform::Button* b =
+            MakeButton(d, &chatMenu->transform, name, CHAT_PHRASES[i], {0.5f, 0}, {380, 60},
+                       {0, 10.0f + 70 * i}, nullptr, Color::FromBytes(250, 244, 228));
+        platform::Text* label = b->gameObject()
+                                    .transform.Find(name + "Label")
+                                    ->gameObject()
+                                    .GetComponent<platform::Text>();
+        b->onClick.AddListener([gm, label] { gm->ShowChat(label); });
+    }
+    chatMenu->SetActive(false);
+    gm->chatMenu = chatMenu;
+
+    GameObject* chat = MakeBox(d, root, "ChatDisplay", {0.5f, 0.5f}, {560, 90}, {0, -200});
+    auto* chatBackground = chat->AddComponent<platform::Image>();
+    chatBackground->color = Color(0, 0, 0, 0.6f);
+    chatBackground->raycastTarget = false;
+    gm->chatDisplayText =
+        MakeText(d, &chat->transform, "ChatDisplayText", "", {0.5f, 0.5f}, {540, 80}, {}, 34);
+    chat->SetActive(false);
+    gm->chatDisplay = chat;
+}
+
 void BuildInterface(platform::Device& d, GameManager* gm, assets::Theme theme) {
     using namespace ui_kit;
     GameObject* canvas = MakeCanvas(d, "MatchCanvas", 0);
@@ -270,13 +340,7 @@ void BuildInterface(platform::Device& d, GameManager* gm, assets::Theme theme) {
     intro->SetActive(false);
     gm->variantIntroPanel = intro;
 
-    // The sticker menu's images.
-    GameObject* stickerMenu = MakeBox(d, root, "StickerMenu", {1, 1}, {300, 220}, {-20, -240});
-    for (int i = 0; i < 6; ++i) {
-        gm->stickerMenuImages.push_back(MakeImage(d, &stickerMenu->transform, "Sticker" + std::to_string(i),
-                                                  {0, 0}, {90, 90}, {10.0f + 95 * (i % 3), 10.0f + 100 * (i / 3)}));
-    }
-    stickerMenu->SetActive(false);
+    BuildStickersAndChat(d, root, gm);
 
     const std::string themeWord = theme == assets::Theme::Filmy ? "award" : "election";
     auto endButtons = [&](GameObject* panel) {
