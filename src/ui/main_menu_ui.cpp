@@ -6,6 +6,7 @@
 
 #include "match/game_manager.h"
 #include "platform/device.h"
+#include "platform/settings.h"
 #include "platform/ui/rect_transform.h"
 #include "services/audio_manager.h"
 #include "ui/screen_fader.h"
@@ -200,7 +201,7 @@ void MainMenuUI::Exit() {
 }
 
 void MainMenuUI::OpenURL() {
-    device().application.OpenURL(WEB_PAGE_URL);
+    device().application.OpenURL(platform::CurrentSettings().studioWebPage);
 }
 
 // ---- Play menu

@@ -29,8 +29,6 @@ class MainMenuUI : public platform::Behaviour {
     static inline platform::DeviceStatic<bool> startInLobby{false};
     static inline platform::DeviceStatic<bool> startInPartySelect{false};
 
-    // The studio's web page. A placeholder until addresses come from the settings file.
-    static constexpr const char* WEB_PAGE_URL = "https://homeward.example/";
     // Where the theme holder stands for each card, in the order Political, Filmy, Cricket.
     static constexpr platform::Vector3 THEME_HOLDER_POSITIONS[3] = {
         {720, -100, 0}, {0, -100, 0}, {-720, -100, 0}};
@@ -71,7 +69,7 @@ class MainMenuUI : public platform::Behaviour {
     void Play();
     // Quits the game.
     void Exit();
-    // Opens the studio's web page in the browser.
+    // Opens the studio's web page (a setting) in the browser.
     void OpenURL();
 
     // ---- Play menu

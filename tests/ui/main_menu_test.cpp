@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "match/game_manager.h"
-#include "platform/ui/rect_transform.h"
+#include "platform/settings.h"
 #include "scenes/main_menu_scene.h"
 #include "scenes/scene_registry.h"
 #include "support/harness.h"
@@ -125,7 +125,7 @@ TEST_F(MainMenuTest, PanelsFollowTheButtons) {
 
     Tap("WebPageButton");
     ASSERT_EQ(h->application.openedUrls.size(), 1u);
-    EXPECT_EQ(h->application.openedUrls[0], MainMenuUI::WEB_PAGE_URL);
+    EXPECT_EQ(h->application.openedUrls[0], platform::CurrentSettings().studioWebPage);
     EXPECT_FALSE(h->application.quitRequested);
     Tap("ExitButton");
     EXPECT_TRUE(h->application.quitRequested);
