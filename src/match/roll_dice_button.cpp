@@ -17,7 +17,8 @@ void RollDiceButton::Update() {
     if (!gm_ || !gm_->isStarted) return;
     const GameMode mode = GameManager::gameMode.Get();
     // Once the match has ended the board stands still: nobody rolls behind the end panels.
-    isInteractive = !gm_->gameOver && gm_->currentPlayer &&
+    // Nobody rolls behind a variant's intro either: the match begins when it is dismissed.
+    isInteractive = !gm_->gameOver && gm_->didVariantGameStart && gm_->currentPlayer &&
                     gm_->currentPlayer->playerType == playerType && gm_->waitingForRoll &&
                     diceCube && !diceCube->isRolling;
     if (mode == GameMode::vsai && isInteractive && !IsLocalSeat()) {

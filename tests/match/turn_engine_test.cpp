@@ -299,3 +299,24 @@ TEST_F(TurnEngine, MatchEndingUnderAMoveStopsIt) {
     EXPECT_GT(pos, 10);
     EXPECT_LE(pos, 15);
 }
+
+TEST(VariantIntroTest, NobodyRollsBeforeTheIntroIsDismissed) {
+    // Seeds until a computer seat opens a turn-limited match.
+    for (uint64_t seed = 1; seed < 40; ++seed) {
+        MatchHarness m({GameMode::vsai, 2, 2, false, true, false, seed});
+        platform::Device::Scope scope(m.h.device());
+        m.h.Step();
+        GameManager& g = m.gm();
+        if (g.currentPlayer->playerType == g.mePlayer) continue;
+        m.h.StepSeconds(5);
+        EXPECT_FALSE(g.dice->isRolling);
+        EXPECT_EQ(std::count_if(m.lines.begin(), m.lines.end(),
+                                [](const std::string& l) { return l.find("\"roll\"") != std::string::npos; }),
+                  0);
+        ASSERT_TRUE(m.h.Tap("StartVariantButton"));
+        m.h.Step(2);
+        EXPECT_TRUE(g.dice->isRolling) << "the computer opens once the intro is gone";
+        return;
+    }
+    FAIL() << "no seed where the computer opens";
+}
