@@ -11,6 +11,7 @@
 #include "platform/device.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "services/ads_manager.h"
 #include "ui/ground.h"
 
 namespace {
@@ -89,6 +90,8 @@ void GameManager::Start() {
         if (variantInfoText) variantInfoText->gameObject().SetActive(false);
         Show(variantIntroPanel, false);
     }
+    // 4. The banner shows during the match.
+    if (AdsManager* ads = AdsManager::instance.Get().Get()) ads->ShowBannerAd();
     // 5. The turn clock belongs to online play.
     Show(turnClockPanel, gameMode.Get() == GameMode::online);
     // 6.
@@ -308,12 +311,27 @@ void GameManager::Update() {
     if (gameOver || watchingAdRightNow || !didVariantGameStart) return;
     const float dt = device().time.deltaTime;
     if (gameMode.Get() != GameMode::online) {
+        // An interstitial every adTimerMax seconds of match time; the pause ends when the
+        // advertising layer reports back (PlayerReadyAfterAd), possibly within this call.
         adTimer += dt;
-        if (adTimer > adTimerMax) adTimer = 0;  // the advertising layer, when present, shows here
+        if (adTimer > adTimerMax) {
+            adTimer = 0;
+            if (AdsManager* ads = AdsManager::instance.Get().Get()) {
+                watchingAdRightNow = true;
+                ads->ShowInterstitialAd();
+                if (watchingAdRightNow) return;
+            }
+        }
         if (IsFirstVariant.Get()) {
             firstVariantTimer -= dt;
             ShowVariantCounter();
             if (firstVariantTimer < 0) EndGame();
         }
     }
+}
+
+void GameManager::PlayerReadyAfterAd() {
+    // Online the report belongs to the room's advert break, which the host ends once every
+    // member has reported; offline this device alone was waiting.
+    if (gameMode.Get() != GameMode::online) watchingAdRightNow = false;
 }
