@@ -64,7 +64,10 @@ class LookBackdrop : public platform::Behaviour {
   public:
     platform::Color colour;
 
+    // Applies the colour (also at the first frame, when the camera may not have been awake
+    // while the scene was built).
     void OnEnable() override;
+    void Start() override { OnEnable(); }
 };
 
 }  // namespace assets
