@@ -1,0 +1,45 @@
+#include "services/app_rating.h"
+
+#include "platform/device.h"
+#include "platform/settings.h"
+
+void AppRating::Start() {
+    StartCoroutine(PrepareReview(false));
+}
+
+void AppRating::RateApp() {
+    if (reviewInfo) {
+        StartCoroutine(ShowReview());
+    } else {
+        StartCoroutine(PrepareReview(true));
+    }
+}
+
+platform::Routine AppRating::PrepareReview(bool showWhenReady) {
+    reviewManager_ = platform::review::CreateReviewManager();
+    const platform::review::RequestResult request = co_await reviewManager_->RequestReviewFlow();
+    if (!request.ok) {
+        Debug::LogWarning("AppRating: no review prompt (" + request.error + "); opening the store");
+        OpenStorePage();
+        co_return;
+    }
+    reviewInfo = request.info;
+    if (showWhenReady) co_await ShowReview();
+}
+
+platform::Routine AppRating::ShowReview() {
+    if (!reviewInfo || !reviewManager_) co_return;
+    const platform::review::ReviewInfo info = *reviewInfo;
+    const platform::review::LaunchResult launch = co_await reviewManager_->LaunchReviewFlow(info);
+    reviewInfo.reset();
+    if (!launch.ok) {
+        Debug::LogWarning("AppRating: the review prompt failed (" + launch.error +
+                          "); opening the store");
+        OpenStorePage();
+    }
+}
+
+void AppRating::OpenStorePage() {
+    platform::Application& app = device().application;
+    app.OpenURL(platform::StorePageOfApp(platform::CurrentSettings().storeAddress, app.identifier));
+}
