@@ -1,0 +1,87 @@
+#include "app/menu_robot.h"
+
+#include "match/game_manager.h"
+#include "platform/ui/button.h"
+#include "platform/ui/rect_transform.h"
+
+namespace {
+
+const char* ThemePrefix(MainMenuUI::Mode m) {
+    return m == MainMenuUI::Mode::Filmy ? "Filmy" : "Political";
+}
+
+// The carousel order, left to right.
+int CardOf(MainMenuUI::Mode m) {
+    return m == MainMenuUI::Mode::Political ? 0 : (m == MainMenuUI::Mode::Filmy ? 1 : 2);
+}
+
+}  // namespace
+
+bool MenuRobot::Visible(const std::string& name) const {
+    return device_.Find(name) != nullptr;
+}
+
+bool MenuRobot::TapOn(const std::string& name) {
+    platform::GameObject* o = device_.Find(name);
+    auto* rect = o ? o->GetComponent<platform::RectTransform>() : nullptr;
+    if (!rect) return false;
+    const platform::Rect r = rect->ScreenRect();
+    device_.input.PushTap({r.x + r.width / 2, r.y + r.height / 2});
+    lastTapFrame_ = device_.time.frameCount;
+    ++taps_;
+    return true;
+}
+
+void MenuRobot::Tick() {
+    if (lastTapFrame_ == device_.time.frameCount) return;  // the last tap is not handled yet
+    if (const MainMenuUI* menu = device_.FindObjectOfType<MainMenuUI>()) {
+        WalkMenu(*menu);
+    } else if (leaveAfterMatch_ && !left_) {
+        LeaveEndedMatch();
+    }
+}
+
+void MenuRobot::WalkMenu(const MainMenuUI& menu) {
+    if (started_) return;
+    const std::string t = ThemePrefix(plan_.theme);
+    if (Visible("MainMenuPanel")) {
+        const int card = CardOf(MainMenuUI::selectedMode.Get());
+        const int want = CardOf(plan_.theme);
+        if (card != want) {
+            TapOn(card > want ? "LeftThemeButton" : "RightThemeButton");
+        } else {
+            TapOn("PlayButton");
+        }
+        return;
+    }
+    if (!Visible(t + "PlayerSelection")) {
+        TapOn(t + "VsComputerButton");
+        return;
+    }
+    const int party = GameManager::selectedPartyIndex.Get();
+    if (party != plan_.party) {
+        if (plan_.theme == MainMenuUI::Mode::Political) {
+            TapOn("PoliticalParty" + std::to_string(plan_.party));
+        } else {
+            TapOn(party > plan_.party ? "FilmyLeftSelect" : "FilmyRightSelect");
+        }
+    } else if (menu.buttonIndex != plan_.board) {
+        TapOn(t + "BoardRightButton");
+    } else if (!countChosen_) {
+        // After the board: the count buttons take the board the selector shows.
+        countChosen_ = TapOn(t + "P" + std::to_string(plan_.players) + "Button");
+    } else {
+        started_ = TapOn(t + "StartGameButton");
+    }
+}
+
+void MenuRobot::LeaveEndedMatch() {
+    GameManager* gm = GameManager::instance.Get().Get();
+    if (!gm || !gm->gameOver) return;
+    for (platform::Button* b : gm->exitButtonArray) {
+        if (b && b->IsInteractable()) {
+            left_ = TapOn(b->gameObject().name);
+            return;
+        }
+    }
+}

@@ -1,0 +1,105 @@
+// The menu robot walks the menu into a match, the match robot plays it, and a person's taps on
+// the end panel lead back into the menu.
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/menu_robot.h"
+#include "app/robot.h"
+#include "match/game_manager.h"
+#include "match/match_record.h"
+#include "platform/ui/button.h"
+#include "platform/ui/rect_transform.h"
+#include "scenes/main_menu_scene.h"
+#include "scenes/scene_registry.h"
+#include "support/harness.h"
+
+namespace {
+
+class MenuWalkTest : public testing::Test {
+  protected:
+    void Open(const MenuPlan& plan, uint64_t seed) {
+        platform::Device::Scope scope(h.device());
+        h.Seed(seed);
+        RegisterScenes(h.device());
+        record = std::make_shared<MatchRecord>(nullptr, seed);
+        MatchRecord::current = record;
+        h->LoadSceneNow(main_menu_scene::NAME);
+        menuRobot = std::make_unique<MenuRobot>(h.device(), plan);
+    }
+
+    // Runs both robots until the condition holds; false if it did not within maxFrames.
+    bool RunUntil(const std::function<bool()>& done, int maxFrames) {
+        platform::Device::Scope scope(h.device());
+        for (int i = 0; i < maxFrames; ++i) {
+            if (done()) return true;
+            menuRobot->Tick();
+            robot.Tick();
+            h.Step();
+        }
+        return done();
+    }
+
+    std::string Scene() { return h->scenes.GetActiveScene().name; }
+    GameManager* Match() { return GameManager::instance.Get().Get(); }
+    bool MatchOver() { return Match() && Match()->gameOver && record->ended(); }
+
+    test::Harness h;
+    std::shared_ptr<MatchRecord> record;
+    std::unique_ptr<MenuRobot> menuRobot;
+    Robot robot{h.device(), false};
+};
+
+TEST_F(MenuWalkTest, FromTheMenuThroughAMatchAndPlayAgainBackToThePartySelection) {
+    Open({MainMenuUI::Mode::Political, 5, 4, 1}, 3);
+    ASSERT_TRUE(RunUntil([&] { return Match() != nullptr; }, 600)) << "the walk reached no match";
+    platform::Device::Scope scope(h.device());
+    EXPECT_EQ(Scene(), "PoliticalMainScene");
+    EXPECT_EQ(GameManager::gameMode.Get(), GameMode::vsai);
+    EXPECT_EQ(GameManager::NumberOfPlayers.Get(), 4);
+    EXPECT_EQ(GameManager::selectedPartyIndex.Get(), 5);
+    EXPECT_EQ(GameManager::selectedBoard.Get(), 1);
+    EXPECT_FALSE(GameManager::IsFirstVariant.Get() || GameManager::IsSecondVariant.Get());
+    EXPECT_GT(menuRobot->taps(), 0);
+
+    ASSERT_TRUE(RunUntil([&] { return MatchOver(); }, 400000)) << "the match did not end";
+    EXPECT_EQ(record->order().size(), 4u);
+
+    // A person presses play again on the panel that shows.
+    platform::Button* again = nullptr;
+    for (platform::Button* b : Match()->playAgainButtonArray) {
+        if (b->IsInteractable()) again = b;
+    }
+    ASSERT_NE(again, nullptr);
+    const platform::Rect r = again->rectTransform().ScreenRect();
+    h->input.PushTap({r.x + r.width / 2, r.y + r.height / 2});
+    ASSERT_TRUE(h.StepUntil([&] { return Scene() == main_menu_scene::NAME; }, 120));
+    h.Step();
+    EXPECT_TRUE(h->FindIncludingInactive("PoliticalPlayerSelection")->activeInHierarchy());
+    EXPECT_FALSE(h->FindIncludingInactive("MainMenuPanel")->activeInHierarchy());
+    EXPECT_EQ(GameManager::selectedPartyIndex.Get(), 2);
+    EXPECT_TRUE(h->FindIncludingInactive("PoliticalParty2OwnMark")->activeInHierarchy());
+    EXPECT_EQ(GameManager::NumberOfPlayers.Get(), 2);
+    EXPECT_EQ(GameManager::gameMode.Get(), GameMode::vsai);
+    EXPECT_TRUE(h->FindObjectOfType<MainMenuUI>()->bannerRequested());
+}
+
+TEST_F(MenuWalkTest, FilmPartyThroughTheCarouselAndOutThroughTheExitButton) {
+    Open({MainMenuUI::Mode::Filmy, 6, 2, 2}, 8);
+    menuRobot->LeaveAfterMatch();
+    ASSERT_TRUE(RunUntil([&] { return Match() != nullptr; }, 600));
+    platform::Device::Scope scope(h.device());
+    EXPECT_EQ(Scene(), "FilmyMainScene");
+    EXPECT_EQ(GameManager::selectedPartyIndex.Get(), 6);
+    EXPECT_EQ(GameManager::NumberOfPlayers.Get(), 2);
+    EXPECT_EQ(GameManager::selectedBoard.Get(), 2);
+
+    ASSERT_TRUE(RunUntil([&] { return MatchOver(); }, 400000));
+    ASSERT_TRUE(RunUntil([&] { return Scene() == main_menu_scene::NAME; }, 600));
+    h.Step();
+    EXPECT_TRUE(h->FindIncludingInactive("MainMenuPanel")->activeInHierarchy())
+        << "the exit button leads to a plain start of the menu";
+}
+
+}  // namespace
