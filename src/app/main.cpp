@@ -12,9 +12,12 @@
 #include "app/robot.h"
 #include "match/game_manager.h"
 #include "match/match_record.h"
+#include "platform/ads/house_ads.h"
 #include "platform/device.h"
+#include "platform/settings.h"
 #include "scenes/match_scene.h"
 #include "scenes/scene_registry.h"
+#include "services/persistent_services.h"
 #include "ui/main_menu_ui.h"
 
 namespace {
@@ -58,7 +61,14 @@ int RunMatch(const Options& o) {
     platform::Device device({"", seed});
     platform::Device::Scope scope(device);
     device.log.AttachStderr();
+    ApplySettings(device, platform::LoadSettingsFile(platform::SettingsFilePath(), device.log));
     RegisterScenes(device);
+    // Headless or played by the robot, nobody is there to close a full-screen advert: it closes
+    // when its countdown ends.
+    platform::ads::HouseAdsConfig adverts;
+    adverts.closeByItself = o.headless || o.autoplay || !o.screenshot.empty();
+    platform::ads::InstallSdk(std::make_shared<platform::ads::HouseAdsSdk>(device, adverts));
+    CreatePersistentServices(device);
 
     std::ofstream recordFile;
     if (!o.record.empty()) {

@@ -8,6 +8,7 @@
 #include "platform/device_static.h"
 #include "platform/math.h"
 #include "platform/routine.h"
+#include "platform/settings.h"  // Required for: Settings [the addresses' defaults]
 
 // Where the template's profile lives: in the portal's cloud storage or in the local store.
 enum class Profile : int32_t { Online = 0, Local = 1 };
@@ -20,9 +21,11 @@ public:
     using Field = platform::DeviceStatic<T>;
 
     static inline Field<std::string> GameName{"Graval"};
+    // The addresses are settings: these defaults are replaced by the settings file's values at
+    // start-up (ApplySettings).
     static inline Field<std::string> moreGamesAndroid{
-        "https://store.homeward.example/store/apps/developer?id=Homeward+Studio"};
-    static inline Field<std::string> privacyPolicy{"https://homeward.example/privacy"};
+        platform::Settings::DEFAULT_STORE_DEVELOPER_PAGE};
+    static inline Field<std::string> privacyPolicy{platform::Settings::DEFAULT_PRIVACY_PAGE};
     static inline Field<std::string> moreGamesIos{""};
     static inline Field<bool> ispause{false};
     static inline Field<bool> isGameRunning{false};
@@ -32,8 +35,8 @@ public:
     static inline Field<std::string> SponsorLinkMenu{""};
     static inline Field<std::string> SponsorLinkPreloader{""};
     static inline Field<std::string> SponsorLinkMoreGames{""};
-    static inline Field<std::string> Vessa{"https://vessa.example/"};
-    static inline Field<std::string> BrennLink{"https://brenn.example/contact"};
+    static inline Field<std::string> Vessa{platform::Settings::DEFAULT_ACCOUNT_SERVICE_HOME_PAGE};
+    static inline Field<std::string> BrennLink{platform::Settings::DEFAULT_STUDIO_WEB_PAGE};
     static inline Field<bool> isHostedFromKorvo{false};
     static inline Field<int64_t> totalCredits{0};
     static inline Field<Profile> playerProfile{Profile::Online};
