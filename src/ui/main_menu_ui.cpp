@@ -8,6 +8,7 @@
 #include "platform/device.h"
 #include "platform/settings.h"
 #include "platform/ui/rect_transform.h"
+#include "services/ads_manager.h"
 #include "services/audio_manager.h"
 #include "ui/screen_fader.h"
 
@@ -43,22 +44,17 @@ void MarkParty(platform::Transform* list, int k, bool shown) {
 }  // namespace
 
 bool MainMenuUI::AdsAvailable() {
-    // The advertising layer is not part of the game yet; until it is, no banner call is made.
-    return false;
+    return AdsManager::instance.Get().Get() != nullptr;
 }
 
 void MainMenuUI::ShowBanner() {
     bannerRequested_ = true;
-    if (AdsAvailable()) {
-        // The advertising manager shows its banner here.
-    }
+    if (AdsManager* ads = AdsManager::instance.Get().Get()) ads->ShowBannerAd();
 }
 
 void MainMenuUI::HideBanner() {
     bannerRequested_ = false;
-    if (AdsAvailable()) {
-        // The advertising manager hides its banner here.
-    }
+    if (AdsManager* ads = AdsManager::instance.Get().Get()) ads->HideBannerAd();
 }
 
 void MainMenuUI::PlaySound(int cue) const {

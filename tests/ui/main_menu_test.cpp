@@ -1,13 +1,16 @@
 // The main menu scene driven through its buttons: carousel, panels, party lists, board selector
 // and the way back from a match.
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "match/game_manager.h"
+#include "platform/ads/house_ads.h"
 #include "platform/settings.h"
 #include "scenes/main_menu_scene.h"
 #include "scenes/scene_registry.h"
+#include "services/ads_manager.h"
 #include "support/harness.h"
 #include "ui/main_menu_ui.h"
 
@@ -274,6 +277,28 @@ TEST_F(MainMenuTest, StartGameFadesIntoTheThemesMatchScene) {
     EXPECT_EQ(h->scenes.GetActiveScene().name, main_menu_scene::NAME) << "the fade comes first";
     ASSERT_TRUE(
         h.StepUntil([&] { return h->scenes.GetActiveScene().name == "PoliticalMainScene"; }, 120));
+}
+
+TEST(MainMenuBannerTest, TheBannerFollowsTheWayTheMenuWasEntered) {
+    test::Harness h;
+    platform::Device::Scope scope(h.device());
+    platform::ads::HouseAdsConfig config;
+    config.loadSeconds = 0;
+    auto house = std::make_shared<platform::ads::HouseAdsSdk>(h.device(), config);
+    platform::ads::InstallSdk(house);
+    h->CreateObject("AdsManager")->AddComponent<AdsManager>();
+    RegisterScenes(h.device());
+    MainMenuUI::startInLobby = true;  // back from an online match
+    h->LoadSceneNow(main_menu_scene::NAME);
+    h.Step(3);
+    ASSERT_TRUE(MainMenuUI::AdsAvailable());
+    EXPECT_TRUE(house->IsBannerShown());
+
+    h->LoadSceneNow(main_menu_scene::NAME);  // a plain start
+    h.Step(3);
+    EXPECT_FALSE(house->IsBannerShown());
+    ASSERT_TRUE(h.Tap("PlayButton"));
+    EXPECT_TRUE(house->IsBannerShown());
 }
 
 }  // namespace
