@@ -6,11 +6,20 @@
 // memory per room over time.
 //
 //   room_load [--rooms N] [--seconds S] [--threads T] [--simulate-minutes M] [--sim-rooms R]
+//             [--server-cpu C] [--client-cpus A-B] [--client-sleep-us U]
+//
+// --server-cpu pins the service thread to one CPU and --client-cpus the client threads to a range
+// of others, so that the clients (which cost more than the server) cannot take the server's core.
+// By default a client thread waits on its socket between rounds, so on loopback each datagram the
+// server sends may have to wake a client thread, in the server's send call. --client-sleep-us U
+// has the client threads sleep U µs between rounds instead and read what has come: the server's
+// sends then wake nobody, as on a real network, where that work is the client machine's.
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -39,11 +48,48 @@ int64_t NowNs() {
         .count();
 }
 
+// Pins a thread to CPUs first..last (none when first is negative) and names it for profilers.
+void PlaceThread(pthread_t thread, int first, int last, const char* name) {
+    pthread_setname_np(thread, name);
+    if (first < 0) return;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int c = first; c <= last; ++c) CPU_SET(c, &set);
+    if (pthread_setaffinity_np(thread, sizeof set, &set) != 0) {
+        std::fprintf(stderr, "room_load: could not pin %s to CPUs %d-%d\n", name, first, last);
+    }
+}
+
 double ThreadCpuSeconds(pthread_t thread) {
     clockid_t id;
     timespec ts{};
     if (pthread_getcpuclockid(thread, &id) != 0 || clock_gettime(id, &ts) != 0) return 0;
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Datagrams the machine's UDP sockets have dropped for want of receive buffer (all sockets, so
+// other programs' drops count too); -1 when /proc cannot say.
+long long UdpReceiveBufferDrops() {
+    std::FILE* f = std::fopen("/proc/net/snmp", "r");
+    if (!f) return -1;
+    char header[1024], values[1024];
+    long long drops = -1;
+    // Lines come in pairs, column names then values; the Udp pair has a RcvbufErrors column.
+    while (std::fgets(header, sizeof header, f) && std::fgets(values, sizeof values, f)) {
+        if (std::strncmp(header, "Udp:", 4) != 0) continue;
+        char* namesAt = nullptr;
+        char* valuesAt = nullptr;
+        char* name = strtok_r(header, " \n", &namesAt);
+        char* value = strtok_r(values, " \n", &valuesAt);
+        while (name && value) {
+            if (std::strcmp(name, "RcvbufErrors") == 0) drops = std::atoll(value);
+            name = strtok_r(nullptr, " \n", &namesAt);
+            value = strtok_r(nullptr, " \n", &valuesAt);
+        }
+        break;
+    }
+    std::fclose(f);
+    return drops;
 }
 
 size_t HeapInUse() {
@@ -78,6 +124,8 @@ struct Histogram {
     }
 };
 
+constexpr int64_t TIMER_PERIOD_NS = 16'666'667;  // the master's call at 60 Hz
+
 struct Member {
     ENetPeer* peer = nullptr;
     int room = 0;
@@ -94,6 +142,9 @@ class ClientThread {
   public:
     ClientThread(uint16_t port, int firstRoom, int rooms) : firstRoom_(firstRoom), rooms_(rooms) {
         host_ = enet_host_create(nullptr, static_cast<size_t>(rooms * 4), 1, 0, 0);
+        // As large as the server's: a drop here would show as the server's delay.
+        enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, 8 * 1024 * 1024);
+        enet_socket_set_option(host_->socket, ENET_SOCKOPT_SNDBUF, 8 * 1024 * 1024);
         ENetAddress a{};
         enet_address_set_host_ip(&a, "127.0.0.1");
         a.port = port;
@@ -112,10 +163,13 @@ class ClientThread {
         enet_host_destroy(host_);
     }
 
-    void Run(const std::atomic<int>& phase) {
+    // Serves the clients until phase 3. Between rounds a client thread either waits on its
+    // socket for up to 1 ms (sleepUs 0) or sleeps sleepUs and then reads what has come.
+    void Run(const std::atomic<int>& phase, int sleepUs) {
         while (phase.load() < 3) {
+            if (sleepUs > 0) std::this_thread::sleep_for(std::chrono::microseconds(sleepUs));
             ENetEvent ev;
-            int r = enet_host_service(host_, &ev, 1);
+            int r = enet_host_service(host_, &ev, sleepUs > 0 ? 0 : 1);
             while (r > 0) {
                 Handle(ev, phase.load() == 2);
                 r = enet_host_service(host_, &ev, 0);
@@ -178,8 +232,15 @@ class ClientThread {
             if (!m.joined || !m.peer) continue;
             if (m.nextPing == 0)
                 m.nextPing = now + static_cast<int64_t>(i % 97) * 2'000'000'000 / 97;
+            // Rooms run their frames at unrelated phases: spread the masters' 60 Hz sends over
+            // the frame rather than sending every room's call in the same instant.
+            if (m.nextTimer == 0) {
+                double phase = static_cast<double>(m.room) * 0.6180339887;
+                phase -= static_cast<double>(static_cast<int64_t>(phase));
+                m.nextTimer = now + static_cast<int64_t>(phase * TIMER_PERIOD_NS);
+            }
             if (m.actor == m.master && now >= m.nextTimer) {
-                m.nextTimer = (m.nextTimer == 0 ? now : m.nextTimer) + 16'666'667;
+                m.nextTimer += TIMER_PERIOD_NS;
                 Send(m, wire::Call{1,
                                    "UpdateTimerRPC",
                                    wire::Target::Others,
@@ -217,6 +278,10 @@ struct Options {
     int threads = 8;
     int simulateMinutes = 60;
     int simRooms = 20;
+    int serverCpu = -1;  // -1: not pinned
+    int clientCpuFirst = -1;
+    int clientCpuLast = -1;
+    int clientSleepUs = 0;
 };
 
 void LiveLoad(const Options& o) {
@@ -236,6 +301,7 @@ void LiveLoad(const Options& o) {
     std::thread serverThread([&] {
         while (!stop.load()) host.Service(1);
     });
+    PlaceThread(serverThread.native_handle(), o.serverCpu, o.serverCpu, "room-server");
 
     int threads = std::max(1, std::min(o.threads, o.rooms));
     std::vector<std::unique_ptr<ClientThread>> clients;
@@ -247,7 +313,11 @@ void LiveLoad(const Options& o) {
     }
     std::atomic<int> phase{0};  // 0 joining, 1 warm-up, 2 measuring, 3 done
     std::vector<std::thread> workers;
-    for (auto& c : clients) workers.emplace_back([&c, &phase] { c->Run(phase); });
+    for (auto& c : clients) {
+        workers.emplace_back([&c, &phase, &o] { c->Run(phase, o.clientSleepUs); });
+        PlaceThread(workers.back().native_handle(), o.clientCpuFirst, o.clientCpuLast,
+                    "room-clients");
+    }
 
     auto deadline = Clock::now() + std::chrono::seconds(60);
     auto joinedAll = [&] {
@@ -261,11 +331,20 @@ void LiveLoad(const Options& o) {
     int joined = joinedAll();
     phase = 1;
     std::this_thread::sleep_for(std::chrono::seconds(2));
+    auto clientCpu = [&] {
+        double sum = 0;
+        for (auto& w : workers) sum += ThreadCpuSeconds(w.native_handle());
+        return sum;
+    };
     double cpu0 = ThreadCpuSeconds(serverThread.native_handle());
+    double clientCpu0 = clientCpu();
+    long long drops0 = UdpReceiveBufferDrops();
     auto t0 = Clock::now();
     phase = 2;
     std::this_thread::sleep_for(std::chrono::duration<double>(o.seconds));
     double cpu1 = ThreadCpuSeconds(serverThread.native_handle());
+    double clientCpu1 = clientCpu();
+    long long drops1 = UdpReceiveBufferDrops();
     double wall = std::chrono::duration<double>(Clock::now() - t0).count();
     phase = 3;
     for (auto& w : workers) w.join();
@@ -284,12 +363,14 @@ void LiveLoad(const Options& o) {
     std::printf(
         "live: rooms=%d members=%d joined=%d lost=%d seconds=%.1f calls_sent/s=%.0f "
         "deliveries/s=%.0f "
-        "p50_ms=%.2f p99_ms=%.2f max_ms=%.2f server_cpu=%.0f%% service_bytes_per_room=%zu "
-        "process_heap_per_room=%zu\n",
+        "p50_ms=%.2f p99_ms=%.2f max_ms=%.2f server_cpu=%.0f%% client_cpu=%.0f%% (%d threads) "
+        "udp_drops=%lld service_bytes_per_room=%zu process_heap_per_room=%zu\n",
         o.rooms, o.rooms * 4, joined, lost, wall, static_cast<double>(sent) / wall,
         static_cast<double>(h.total) / wall, h.PercentileMs(0.50), h.PercentileMs(0.99),
         static_cast<double>(h.maxNs) * 1e-6, 100 * (cpu1 - cpu0) / wall,
-        serviceBytes / std::max(1, o.rooms), heapRooms / static_cast<size_t>(std::max(1, o.rooms)));
+        100 * (clientCpu1 - clientCpu0) / wall, threads,
+        drops0 < 0 || drops1 < 0 ? -1 : drops1 - drops0, serviceBytes / std::max(1, o.rooms),
+        heapRooms / static_cast<size_t>(std::max(1, o.rooms)));
     std::fflush(stdout);
     (void)received;
     clients.clear();
@@ -381,6 +462,19 @@ int main(int argc, char** argv) {
             o.simulateMinutes = std::max(0, static_cast<int>(v));
         } else if (a == "--sim-rooms") {
             o.simRooms = std::max(1, static_cast<int>(v));
+        } else if (a == "--client-sleep-us") {
+            o.clientSleepUs = std::max(0, static_cast<int>(v));
+        } else if (a == "--server-cpu") {
+            o.serverCpu = std::max(0, static_cast<int>(v));
+        } else if (a == "--client-cpus") {
+            int first = 0, last = 0;
+            if (std::sscanf(argv[i + 1], "%d-%d", &first, &last) != 2 || first < 0 ||
+                last < first) {
+                std::fprintf(stderr, "room_load: --client-cpus wants a range such as 2-9\n");
+                return 2;
+            }
+            o.clientCpuFirst = first;
+            o.clientCpuLast = last;
         } else {
             std::fprintf(stderr, "room_load: unknown option %s\n", a.c_str());
             return 2;
