@@ -1,0 +1,47 @@
+#include "platform/sdl/image_target.h"
+
+#include <SDL_image.h>
+
+namespace platform::sdl {
+
+ImageTarget::ImageTarget(int width, int height, Log* log) {
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ABGR8888);
+    if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!renderer_) {
+        if (log) log->Error(std::string("Drawing: no software renderer: ") + SDL_GetError());
+        return;
+    }
+    painter_ = std::make_unique<SdlPainter>(renderer_, log);
+}
+
+ImageTarget::~ImageTarget() {
+    painter_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+void ImageTarget::Draw(const draw::DrawList& list) {
+    if (!painter_) return;
+    painter_->Draw(list);
+    SDL_RenderPresent(renderer_);
+}
+
+uint32_t ImageTarget::PixelAt(int x, int y) const {
+    if (!surface_ || x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return 0;
+    const auto* row = static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch;
+    return reinterpret_cast<const uint32_t*>(row)[x];
+}
+
+bool ImageTarget::SavePng(const std::string& path, std::string& error) const {
+    if (!surface_) {
+        error = "no image";
+        return false;
+    }
+    if (IMG_SavePNG(surface_, path.c_str()) != 0) {
+        error = IMG_GetError();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace platform::sdl

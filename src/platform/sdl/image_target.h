@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <SDL.h>
+
+#include "platform/draw/draw_list.h"
+#include "platform/log.h"
+#include "platform/sdl/sdl_painter.h"
+
+namespace platform::sdl {
+
+// A picture in memory drawn by SDL's software renderer: screenshots and tests, with no display
+// and without starting SDL's video.
+class ImageTarget {
+  public:
+    ImageTarget(int width, int height, Log* log = nullptr);
+    ~ImageTarget();
+    ImageTarget(const ImageTarget&) = delete;
+    ImageTarget& operator=(const ImageTarget&) = delete;
+
+    // False when the image or its renderer could not be made (the reason is logged).
+    bool ok() const { return renderer_ != nullptr; }
+    int width() const { return surface_ ? surface_->w : 0; }
+    int height() const { return surface_ ? surface_->h : 0; }
+
+    // Draws a frame into the image, letterboxed when the list has another shape.
+    void Draw(const draw::DrawList& list);
+    // A pixel as 0xAABBGGRR (0 outside the image).
+    uint32_t PixelAt(int x, int y) const;
+    // Writes the image as a PNG; false with the reason in error.
+    bool SavePng(const std::string& path, std::string& error) const;
+
+  private:
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<SdlPainter> painter_;
+};
+
+}  // namespace platform::sdl

@@ -1,0 +1,256 @@
+#include "platform/sdl/sdl_painter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#ifndef HOMEWARD_FONT_DIR
+#define HOMEWARD_FONT_DIR "/usr/share/fonts/truetype/dejavu"
+#endif
+
+namespace platform::sdl {
+
+namespace {
+
+// Frames an unused texture or text is kept for.
+constexpr int64_t KEEP_FRAMES = 120;
+
+// Measures with one font pair of SDL2_ttf.
+class TtfMeasure : public draw::TextMeasure {
+  public:
+    TtfMeasure(TTF_Font* regular, TTF_Font* bold) : regular_(regular), bold_(bold) {}
+    float Width(std::string_view text, bool bold) const override {
+        TTF_Font* f = bold && bold_ ? bold_ : regular_;
+        int w = 0, h = 0;
+        if (!f || text.empty() || TTF_SizeUTF8(f, std::string(text).c_str(), &w, &h) != 0) return 0;
+        return static_cast<float>(w);
+    }
+    float LineHeight() const override {
+        return regular_ ? static_cast<float>(TTF_FontLineSkip(regular_)) : 0;
+    }
+
+  private:
+    TTF_Font* regular_;
+    TTF_Font* bold_;
+};
+
+SDL_Rect ToPixels(const Rect& r) {
+    const int x0 = static_cast<int>(std::floor(r.x));
+    const int y0 = static_cast<int>(std::floor(r.y));
+    const int x1 = static_cast<int>(std::ceil(r.x + r.width));
+    const int y1 = static_cast<int>(std::ceil(r.y + r.height));
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+}  // namespace
+
+std::string DefaultFontDirectory() {
+    return HOMEWARD_FONT_DIR;
+}
+
+FontSet::FontSet(Log* log, std::string directory) : log_(log), directory_(std::move(directory)) {
+    ready_ = TTF_Init() == 0;
+    if (!ready_ && log_)
+        log_->Error(std::string("Fonts: SDL2_ttf did not start: ") + TTF_GetError());
+}
+
+FontSet::~FontSet() {
+    for (auto& [key, font] : fonts_) {
+        if (font) TTF_CloseFont(font);
+    }
+    if (ready_) TTF_Quit();
+}
+
+TTF_Font* FontSet::Get(int pixelSize, bool bold) {
+    if (!ready_) return nullptr;
+    pixelSize = std::clamp(pixelSize, 1, 512);
+    auto [it, fresh] = fonts_.try_emplace({pixelSize, bold}, nullptr);
+    if (fresh) {
+        const std::string path = directory_ + (bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf");
+        it->second = TTF_OpenFont(path.c_str(), pixelSize);
+        if (!it->second && !warned_ && log_) {
+            warned_ = true;
+            log_->Error("Fonts: cannot open " + path + ": " + TTF_GetError() +
+                        "; texts are not drawn");
+        }
+    }
+    return it->second;
+}
+
+SdlPainter::SdlPainter(SDL_Renderer* renderer, Log* log)
+    : renderer_(renderer), log_(log), fonts_(log) {}
+
+SdlPainter::~SdlPainter() {
+    for (auto& [key, e] : textures_) SDL_DestroyTexture(e.texture);
+    for (auto& [key, e] : texts_) SDL_DestroyTexture(e.texture);
+}
+
+void SdlPainter::Draw(const draw::DrawList& list) {
+    ++frame_;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    letterbox_ = draw::Letterbox::Fit(list.width, list.height, w, h);
+
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    const Rect picture = letterbox_.OutputRect();
+    const SDL_Rect box = ToPixels(picture);
+    draw::Vertex bg;
+    draw::SetVertexColor(bg, list.clearColor);
+    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+    SDL_RenderFillRect(renderer_, &box);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+
+    for (const draw::DrawCommand& cmd : list.commands) {
+        SetClip(cmd.clip);
+        if (cmd.kind == draw::DrawCommand::Kind::Triangles) {
+            DrawTriangles(list, cmd);
+        } else if (cmd.text >= 0 && cmd.text < static_cast<int>(list.texts.size())) {
+            DrawText(list.texts[cmd.text]);
+        }
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (frame_ % 30 == 0) Evict();
+}
+
+void SdlPainter::SetClip(const std::optional<Rect>& clip) {
+    Rect r = letterbox_.OutputRect();
+    if (clip) {
+        const Vector2 a = letterbox_.ToOutput({clip->x, clip->y});
+        r = draw::Intersect(
+            r, {a.x, a.y, clip->width * letterbox_.scale, clip->height * letterbox_.scale});
+    }
+    const SDL_Rect pixels = ToPixels(r);
+    SDL_RenderSetClipRect(renderer_, &pixels);
+}
+
+SDL_Texture* SdlPainter::TextureFor(const TexturePtr& texture) {
+    if (!texture || texture->width <= 0 || texture->height <= 0 ||
+        texture->pixels.size() < static_cast<size_t>(texture->width) * texture->height) {
+        return nullptr;
+    }
+    TextureEntry& e = textures_[texture.get()];
+    if (e.texture && e.source.lock() != texture) {
+        SDL_DestroyTexture(e.texture);  // the address now belongs to another texture
+        e.texture = nullptr;
+    }
+    if (!e.texture) {
+        e.source = texture;
+        e.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
+                                      texture->width, texture->height);
+        if (!e.texture) {
+            if (log_)
+                log_->Error("Drawing: cannot make texture " + texture->name + ": " +
+                            SDL_GetError());
+            textures_.erase(texture.get());
+            return nullptr;
+        }
+        SDL_UpdateTexture(e.texture, nullptr, texture->pixels.data(), texture->width * 4);
+        SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
+    }
+    e.lastUsed = frame_;
+    return e.texture;
+}
+
+void SdlPainter::DrawTriangles(const draw::DrawList& list, const draw::DrawCommand& cmd) {
+    if (cmd.count <= 0 || cmd.first < 0 ||
+        cmd.first + cmd.count > static_cast<int>(list.vertices.size())) {
+        return;
+    }
+    SDL_Texture* texture = TextureFor(cmd.texture);
+    scratch_.resize(cmd.count);
+    const draw::Vertex* in = list.vertices.data() + cmd.first;
+    const float s = letterbox_.scale;
+    const Vector2 o = letterbox_.offset;
+    for (int i = 0; i < cmd.count; ++i) {
+        SDL_Vertex& v = scratch_[i];
+        v.position = {o.x + in[i].position.x * s, o.y + in[i].position.y * s};
+        v.color = {in[i].r, in[i].g, in[i].b, in[i].a};
+        v.tex_coord = {in[i].uv.x, in[i].uv.y};
+    }
+    SDL_RenderGeometry(renderer_, texture, scratch_.data(), cmd.count, nullptr, 0);
+}
+
+const SdlPainter::TextEntry* SdlPainter::RenderedText(const std::string& text, int pixelSize,
+                                                      bool bold) {
+    std::string key = text;
+    key += '\0';
+    key += std::to_string(pixelSize);
+    key += bold ? 'b' : 'r';
+    auto it = texts_.find(key);
+    if (it == texts_.end()) {
+        TTF_Font* font = fonts_.Get(pixelSize, bold);
+        if (!font) return nullptr;
+        TextEntry e;
+        if (SDL_Surface* surface =
+                TTF_RenderUTF8_Blended(font, text.c_str(), {255, 255, 255, 255})) {
+            e.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+            e.width = surface->w;
+            e.height = surface->h;
+            SDL_FreeSurface(surface);
+        }
+        if (!e.texture) return nullptr;
+        SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+        it = texts_.emplace(std::move(key), e).first;
+    }
+    it->second.lastUsed = frame_;
+    return &it->second;
+}
+
+void SdlPainter::DrawText(const draw::TextItem& item) {
+    const int px =
+        std::clamp(static_cast<int>(std::lround(item.pixelSize * letterbox_.scale)), 1, 512);
+    TTF_Font* regular = fonts_.Get(px, false);
+    if (!regular) return;
+    const Vector2 origin = letterbox_.ToOutput({item.rect.x, item.rect.y});
+    const float w = item.rect.width * letterbox_.scale;
+    const float h = item.rect.height * letterbox_.scale;
+
+    // Lay the text out once for as long as it and its box stay the same.
+    std::string key = std::to_string(px) + ' ' + std::to_string(std::lround(w)) + ' ' +
+                      std::to_string(std::lround(h)) + ' ' +
+                      std::to_string(static_cast<int>(item.alignment));
+    for (const TextRun& r : item.runs) {
+        key += r.bold ? '\x02' : '\x01';
+        key += r.text;
+    }
+    LayoutEntry& layout = layouts_[key];
+    if (layout.lastUsed == 0) {
+        TtfMeasure measure(regular, fonts_.Get(px, true));
+        layout.runs = draw::LayoutText(item.runs, {0, 0, w, h}, item.alignment, measure);
+    }
+    layout.lastUsed = frame_;
+
+    draw::Vertex c;
+    draw::SetVertexColor(c, item.color);
+    for (const draw::PlacedRun& run : layout.runs) {
+        if (run.text.find_first_not_of(' ') == std::string::npos) continue;
+        const TextEntry* t = RenderedText(run.text, px, run.bold);
+        if (!t) continue;
+        SDL_SetTextureColorMod(t->texture, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(t->texture, c.a);
+        const SDL_FRect dst{std::round(origin.x + run.position.x),
+                            std::round(origin.y + run.position.y), static_cast<float>(t->width),
+                            static_cast<float>(t->height)};
+        SDL_RenderCopyF(renderer_, t->texture, nullptr, &dst);
+    }
+}
+
+void SdlPainter::Evict() {
+    const int64_t before = frame_ - KEEP_FRAMES;
+    std::erase_if(textures_, [&](auto& e) {
+        if (e.second.lastUsed >= before && !e.second.source.expired()) return false;
+        SDL_DestroyTexture(e.second.texture);
+        return true;
+    });
+    std::erase_if(texts_, [&](auto& e) {
+        if (e.second.lastUsed >= before) return false;
+        SDL_DestroyTexture(e.second.texture);
+        return true;
+    });
+    std::erase_if(layouts_, [&](auto& e) { return e.second.lastUsed < before; });
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include "platform/draw/draw_list.h"
+#include "platform/draw/letterbox.h"
+#include "platform/draw/text_layout.h"
+#include "platform/log.h"
+
+namespace platform::sdl {
+
+// The folder the game's fonts are read from (DejaVu Sans, regular and bold).
+std::string DefaultFontDirectory();
+
+// DejaVu Sans in the sizes asked for, regular and bold, opened on first use.
+class FontSet {
+  public:
+    explicit FontSet(Log* log, std::string directory = DefaultFontDirectory());
+    ~FontSet();
+    FontSet(const FontSet&) = delete;
+    FontSet& operator=(const FontSet&) = delete;
+
+    // The font at a pixel size (clamped to 1..512), or none when the file cannot be read.
+    TTF_Font* Get(int pixelSize, bool bold);
+
+  private:
+    Log* log_;
+    std::string directory_;
+    bool ready_ = false;
+    bool warned_ = false;
+    std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+};
+
+// Draws draw lists through an SDL renderer (a window's, accelerated or not, or a software one
+// drawing into an image): the picture letterboxed into the renderer's output with black bars,
+// triangles through SDL_RenderGeometry, texts through SDL2_ttf. Textures and rendered texts
+// are kept between frames while they are in use.
+class SdlPainter {
+  public:
+    SdlPainter(SDL_Renderer* renderer, Log* log);
+    ~SdlPainter();
+    SdlPainter(const SdlPainter&) = delete;
+    SdlPainter& operator=(const SdlPainter&) = delete;
+
+    // Draws a frame into the whole output; the caller presents it.
+    void Draw(const draw::DrawList& list);
+    // Where the last frame's picture went in the output.
+    const draw::Letterbox& letterbox() const { return letterbox_; }
+
+  private:
+    struct TextureEntry {
+        std::weak_ptr<const Texture> source;
+        SDL_Texture* texture = nullptr;
+        int64_t lastUsed = 0;
+    };
+    struct TextEntry {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        int64_t lastUsed = 0;
+    };
+    struct LayoutEntry {
+        std::vector<draw::PlacedRun> runs;  // relative to the rectangle's top-left
+        int64_t lastUsed = 0;
+    };
+
+    SDL_Texture* TextureFor(const TexturePtr& texture);
+    const TextEntry* RenderedText(const std::string& text, int pixelSize, bool bold);
+    void DrawTriangles(const draw::DrawList& list, const draw::DrawCommand& cmd);
+    void DrawText(const draw::TextItem& item);
+    void SetClip(const std::optional<Rect>& clip);
+    void Evict();
+
+    SDL_Renderer* renderer_;
+    Log* log_;
+    FontSet fonts_;
+    draw::Letterbox letterbox_;
+    int64_t frame_ = 0;
+    std::vector<SDL_Vertex> scratch_;
+    std::unordered_map<const Texture*, TextureEntry> textures_;
+    std::unordered_map<std::string, TextEntry> texts_;
+    std::unordered_map<std::string, LayoutEntry> layouts_;
+};
+
+}  // namespace platform::sdl

@@ -1,0 +1,101 @@
+#include "platform/sdl/sdl_window.h"
+
+#include <algorithm>
+#include <string>
+
+namespace platform::sdl {
+
+std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, Log* log,
+                                           std::string& error) {
+    // Fingers arrive as finger events; the mouse never pretends to be a finger.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // Without a Wayland session, do not wake the Wayland library only to hear it complain.
+    if (!SDL_getenv("SDL_VIDEODRIVER") && !SDL_getenv("WAYLAND_DISPLAY")) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,KMSDRM");
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    // With no display SDL falls back to a driver that shows nothing; that counts as none,
+    // unless it was asked for by name (SDL_VIDEODRIVER), as tests do.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        error = "no display found";
+        return nullptr;
+    }
+    std::unique_ptr<SdlWindow> w(new SdlWindow());
+
+    // Start at the picture's size, shrunk to fit a smaller display.
+    int width = options.width, height = options.height;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && usable.w > 0) {
+        const float fit = std::min({1.0f, 0.92f * usable.h / height, 0.92f * usable.w / width});
+        width = std::max(1, static_cast<int>(width * fit));
+        height = std::max(1, static_cast<int>(height * fit));
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                  SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!w->window_) {
+        error = SDL_GetError();
+        return nullptr;  // the destructor stops the video again
+    }
+    SDL_SetWindowMinimumSize(w->window_, 180, 320);
+    w->renderer_ =
+        SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!w->renderer_) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(w->renderer_, &info) == 0) {
+        w->rendererName_ = info.name ? info.name : "";
+        w->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    }
+    w->painter_ = std::make_unique<SdlPainter>(w->renderer_, log);
+    SDL_StartTextInput();
+    return w;
+}
+
+SdlWindow::~SdlWindow() {
+    painter_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool SdlWindow::PumpEvents(Device& device, const std::function<void(Key)>& onKey) {
+    int ww = 0, wh = 0, ow = 0, oh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    input_.SetGeometry(ww, wh, ow, oh, device.application.screenWidth,
+                       device.application.screenHeight);
+    bool open = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) open = false;
+        if (std::optional<Key> k = input_.Handle(e, device.input)) {
+            if (*k == Key::F11) ToggleFullscreen();
+            if (onKey) onKey(*k);
+        }
+    }
+    input_.UpdatePointer(device.input);
+    return open;
+}
+
+void SdlWindow::Present(const draw::DrawList& list) {
+    painter_->Draw(list);
+    SDL_RenderPresent(renderer_);
+}
+
+void SdlWindow::ToggleFullscreen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+}  // namespace platform::sdl

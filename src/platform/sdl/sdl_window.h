@@ -1,0 +1,60 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <SDL.h>
+
+#include "platform/device.h"
+#include "platform/draw/draw_list.h"
+#include "platform/sdl/input_translator.h"
+#include "platform/sdl/sdl_painter.h"
+
+namespace platform::sdl {
+
+struct WindowOptions {
+    std::string title = "Homeward";
+    // The picture's size (the device's logical screen); the window starts at this size, or
+    // smaller when the display is not tall enough.
+    int width = 720;
+    int height = 1280;
+    bool fullscreen = false;
+};
+
+// The game's window: resizable, the picture letterboxed inside, drawn by an accelerated
+// renderer when there is one and by SDL's software renderer otherwise. It starts SDL's video
+// when opened and stops it when closed.
+class SdlWindow {
+  public:
+    // Opens the window, or returns none with the reason in error (no display, most often).
+    static std::unique_ptr<SdlWindow> Open(const WindowOptions& options, Log* log,
+                                           std::string& error);
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    // Hands the events since the last call to the device's input and reports each known key
+    // pressed to onKey (F11 also switches full screen). False once the window was closed.
+    bool PumpEvents(Device& device, const std::function<void(Key)>& onKey);
+    // Draws a frame and shows it.
+    void Present(const draw::DrawList& list);
+    // Switches between a window and the whole screen.
+    void ToggleFullscreen();
+    // True when showing a frame waits for the display (so the loop needs no pause of its own).
+    bool vsync() const { return vsync_; }
+    // The renderer's name, for the log.
+    const std::string& rendererName() const { return rendererName_; }
+
+  private:
+    SdlWindow() = default;
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<SdlPainter> painter_;
+    InputTranslator input_;
+    bool vsync_ = false;
+    std::string rendererName_;
+};
+
+}  // namespace platform::sdl

@@ -1,0 +1,83 @@
+#include "platform/sdl/image_target.h"
+
+#include <filesystem>
+#include <string>
+
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+using namespace platform;
+using namespace platform::draw;
+using platform::sdl::ImageTarget;
+
+namespace {
+
+Vertex At(float x, float y, Color c) {
+    Vertex v;
+    v.position = {x, y};
+    SetVertexColor(v, c);
+    return v;
+}
+
+// A quad from two triangles.
+void Box(DrawList& list, Rect r, Color c, const std::optional<Rect>& clip = std::nullopt) {
+    list.AddTriangle(At(r.x, r.y, c), At(r.x + r.width, r.y, c),
+                     At(r.x + r.width, r.y + r.height, c), nullptr, clip);
+    list.AddTriangle(At(r.x, r.y, c), At(r.x + r.width, r.y + r.height, c),
+                     At(r.x, r.y + r.height, c), nullptr, clip);
+}
+
+constexpr uint32_t RED = 0xFF0000FF, GREEN = 0xFF00FF00, BLACK = 0xFF000000;
+
+}  // namespace
+
+TEST(ImageTargetTest, DrawsTheListLetterboxedAndClipped) {
+    ImageTarget image(200, 200);  // a square image of a 100 x 200 screen: bars left and right
+    ASSERT_TRUE(image.ok());
+    DrawList list;
+    list.Clear(100, 200, Color::Blue());
+    Box(list, {-50, -50, 200, 300}, Color::Red(), Rect{0, 0, 100, 100});  // clipped to the top half
+    Box(list, {25, 150, 50, 25}, Color::Green());
+    image.Draw(list);
+    EXPECT_EQ(image.PixelAt(10, 100), BLACK) << "left bar";
+    EXPECT_EQ(image.PixelAt(190, 100), BLACK) << "right bar";
+    EXPECT_EQ(image.PixelAt(100, 50), RED);
+    EXPECT_EQ(image.PixelAt(100, 120), 0xFFFF0000u) << "background below the clip";
+    EXPECT_EQ(image.PixelAt(100, 160), GREEN);
+}
+
+TEST(ImageTargetTest, DrawsTextsAndTexturesAndSavesAPng) {
+    ImageTarget image(120, 80);
+    ASSERT_TRUE(image.ok());
+    DrawList list;
+    list.Clear(120, 80, Color::Black());
+    auto texture = std::make_shared<Texture>();
+    texture->width = texture->height = 2;
+    texture->pixels = {GREEN, GREEN, GREEN, GREEN};
+    list.AddTriangle(At(0, 0, Color::White()), At(40, 0, Color::White()),
+                     At(40, 40, Color::White()), texture);
+    TextItem text;
+    text.runs = {{"Hi", true}};
+    text.rect = {50, 0, 70, 80};
+    text.pixelSize = 40;
+    text.color = Color::White();
+    list.AddText(text);
+    image.Draw(list);
+    EXPECT_EQ(image.PixelAt(35, 5), GREEN);
+    int lit = 0;
+    for (int y = 0; y < 80; ++y) {
+        for (int x = 50; x < 120; ++x) lit += (image.PixelAt(x, y) & 0xFF) > 128;
+    }
+    EXPECT_GT(lit, 100) << "the text was drawn";
+
+    const std::string path = (std::filesystem::path(testing::TempDir()) / "target.png").string();
+    std::string error;
+    ASSERT_TRUE(image.SavePng(path, error)) << error;
+    SDL_Surface* back = IMG_Load(path.c_str());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->w, 120);
+    EXPECT_EQ(back->h, 80);
+    SDL_FreeSurface(back);
+    EXPECT_FALSE(image.SavePng("/nonexistent-folder/x.png", error));
+    EXPECT_FALSE(error.empty());
+}
