@@ -8,12 +8,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/desktop_shortcuts.h"
 #include "app/options.h"
 #include "app/robot.h"
 #include "match/game_manager.h"
 #include "match/match_record.h"
 #include "platform/ads/house_ads.h"
 #include "platform/device.h"
+#include "platform/draw/scene_drawer.h"
+#include "platform/sdl/image_target.h"
+#include "platform/sdl/sdl_mixer.h"
+#include "platform/sdl/sdl_window.h"
 #include "platform/settings.h"
 #include "scenes/match_scene.h"
 #include "scenes/scene_registry.h"
@@ -23,6 +28,16 @@
 namespace {
 
 constexpr float STEP = 1.0f / 60.0f;
+// The longest frame the window loop lets the game see (after a stall, a drag of the window).
+constexpr float LONGEST_FRAME = 0.1f;
+
+// What the program draws on and plays through; nothing of it when headless.
+struct Desktop {
+    std::unique_ptr<platform::sdl::SdlWindow> window;
+    std::unique_ptr<platform::sdl::SdlMixer> mixer;
+    std::unique_ptr<platform::sdl::ImageTarget> screenshot;
+    platform::draw::SceneDrawer drawer;
+};
 
 // Writes the match's match-end line on stdout.
 void PrintResult(const GameManager& gm, const MatchRecord& record, const platform::Device& d) {
@@ -55,9 +70,20 @@ void ApplyMatchSettings(const Options& o) {
         o.theme == "filmy" ? MainMenuUI::Mode::Filmy : MainMenuUI::Mode::Political;
 }
 
-int RunMatch(const Options& o) {
-    const uint64_t seed = o.seed.value_or(static_cast<uint64_t>(
-        std::chrono::steady_clock::now().time_since_epoch().count()));
+// Writes the screenshot; the program's exit status.
+int SaveScreenshot(const Options& o, const Desktop& desktop) {
+    std::string error;
+    if (!desktop.screenshot->SavePng(o.screenshot, error)) {
+        std::fprintf(stderr, "homeward: cannot write the screenshot %s: %s\n", o.screenshot.c_str(),
+                     error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int RunMatch(const Options& o, Desktop& desktop) {
+    const uint64_t seed = o.seed.value_or(
+        static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     platform::Device device({"", seed});
     platform::Device::Scope scope(device);
     device.log.AttachStderr();
@@ -90,30 +116,77 @@ int RunMatch(const Options& o) {
         std::fprintf(stderr, "homeward: --board takes 0, 1 or 2\n");
         return 2;
     }
-    device.LoadSceneNow(o.theme == "filmy" ? match_scene::FILMY : match_scene::POLITICAL);
+    const std::string scene =
+        !o.scene.empty() ? o.scene
+                         : (o.theme == "filmy" ? match_scene::FILMY : match_scene::POLITICAL);
+    // The sound plays through the mixer from the scene's first sound on.
+    if (desktop.mixer) device.SetAudioBackend(std::move(desktop.mixer));
+    if (desktop.window) {
+        device.renderer = [&desktop](platform::Device& d) {
+            desktop.window->Present(desktop.drawer.Build(d));
+        };
+    }
+    device.LoadSceneNow(scene);
+    if (device.scenes.GetActiveScene().name != scene) {
+        std::fprintf(stderr, "homeward: there is no scene named %s\n", scene.c_str());
+        return 2;
+    }
 
     Robot robot(device, o.play == "local");
     const auto wallStart = std::chrono::steady_clock::now();
+    auto lastFrame = wallStart;
+    bool matchSeen = false;
     for (;;) {
-        if (o.autoplay) robot.Tick();
-        device.Step(STEP);
-        GameManager* gm = GameManager::instance.Get().Get();
-        if (gm && gm->gameOver && record->ended()) {
-            recordFile.flush();
-            PrintResult(*gm, *record, device);
-            return 0;
+        float dt = STEP;
+        if (desktop.window) {
+            if (!desktop.window->PumpEvents(
+                    device, [&device](platform::Key k) { HandleDesktopShortcut(device, k); })) {
+                return 0;  // the window was closed
+            }
+            const auto now = std::chrono::steady_clock::now();
+            dt = std::min(LONGEST_FRAME, std::chrono::duration<float>(now - lastFrame).count());
+            lastFrame = now;
         }
-        if (!gm) {
-            std::printf("{\"event\":\"match_left\",\"reason\":\"left the match scene\"}\n");
-            return 4;
+        if (o.autoplay) robot.Tick();
+        const bool shoot = desktop.screenshot && device.time.frameCount + 1 >= o.atFrame;
+        if (shoot) {
+            device.renderer = [&desktop](platform::Device& d) {
+                desktop.screenshot->Draw(desktop.drawer.Build(d));
+            };
+        }
+        device.Step(dt);
+        if (shoot) return SaveScreenshot(o, desktop);
+        if (device.application.quitRequested) return 0;
+
+        GameManager* gm = GameManager::instance.Get().Get();
+        matchSeen = matchSeen || gm;
+        if (o.headless && !desktop.screenshot) {
+            if (gm && gm->gameOver && record->ended()) {
+                recordFile.flush();
+                PrintResult(*gm, *record, device);
+                return 0;
+            }
+            if (!gm) {
+                std::printf("{\"event\":\"match_left\",\"reason\":\"left the match scene\"}\n");
+                return 4;
+            }
+        } else if (desktop.window && matchSeen && !gm) {
+            return 0;  // the match scene was left, and there is nowhere else to go yet
         }
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         if (o.maxSeconds && wall >= *o.maxSeconds) {
-            std::fprintf(stderr, "homeward: stopped after %.1f s of wall time (--max-seconds)\n", wall);
+            std::fprintf(stderr, "homeward: stopped after %.1f s of wall time (--max-seconds)\n",
+                         wall);
             return 3;
         }
-        if (o.speed) {
+        if (desktop.window && !desktop.window->vsync()) {
+            // Without a display that paces the frames, about 60 a second.
+            const double spent =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - lastFrame).count();
+            if (spent < STEP)
+                std::this_thread::sleep_for(std::chrono::duration<double>(STEP - spent));
+        } else if (o.speed && o.headless) {
             const double ahead = device.time.time / *o.speed - wall;
             if (ahead > 0) std::this_thread::sleep_for(std::chrono::duration<double>(ahead));
         }
@@ -133,17 +206,46 @@ int main(int argc, char** argv) {
         std::fputs(UsageText(), stdout);
         return 0;
     }
-    if (!options->headless) {
-        std::fprintf(stderr, "homeward: no display backend in this build; run with --headless\n");
+    if (options->headless && options->play.empty()) {
+        std::fprintf(stderr,
+                     "homeward: the menus are not built yet; start a match with --play vsai\n");
         return 2;
     }
-    if (options->play.empty()) {
-        std::fprintf(stderr, "homeward: the menus are not built yet; start a match with --play vsai\n");
-        return 2;
-    }
+    // Until the menus come, the game starts a match against the computer.
+    if (options->play.empty()) options->play = "vsai";
     if (options->play == "online") {
         std::fprintf(stderr, "homeward: online play is not built yet\n");
         return 2;
     }
-    return RunMatch(*options);
+
+    // Where the desktop backends report before the game's device exists.
+    platform::Log startLog;
+    startLog.AttachStderr();
+    Desktop desktop;
+    const bool usesSdl = !options->screenshot.empty() || !options->headless;
+    if (!options->screenshot.empty()) {
+        // A picture drawn in memory: no window and no sound, like --headless.
+        desktop.screenshot = std::make_unique<platform::sdl::ImageTarget>(720, 1280, &startLog);
+        if (!desktop.screenshot->ok()) {
+            std::fprintf(stderr, "homeward: cannot draw the screenshot: %s\n", SDL_GetError());
+            return 1;
+        }
+        if (options->atFrame < 1) options->atFrame = 1;
+    } else if (!options->headless) {
+        desktop.window = platform::sdl::SdlWindow::Open({}, &startLog, error);
+        if (!desktop.window) {
+            std::fprintf(stderr,
+                         "homeward: no display to open a window on (%s); run with --headless to "
+                         "play without one\n",
+                         error.c_str());
+            return 2;
+        }
+        desktop.mixer = platform::sdl::SdlMixer::Open(&startLog, error);
+        if (!desktop.mixer) std::fprintf(stderr, "homeward: no sound (%s)\n", error.c_str());
+    }
+    const int status = RunMatch(*options, desktop);
+    // The window and the mixer close before SDL goes.
+    desktop = Desktop();
+    if (usesSdl) SDL_Quit();
+    return status;
 }
