@@ -16,16 +16,20 @@
 #include "match/winning_ui.h"
 #include "platform/animator.h"
 #include "platform/camera.h"
+#include "platform/draw/color_grading.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "platform/ui/toggle.h"
 #include "scenes/board_builder.h"
 #include "scenes/ui_kit.h"
 #include "services/audio_manager.h"
 #include "services/game_audio.h"
+#include "ui/dynamic_camera.h"
 #include "ui/ground.h"
+#include "ui/pause_menu_ui.h"
 #include "ui/screen_fader.h"
 
 namespace match_scene {
@@ -273,6 +277,63 @@ void BuildStickersAndChat(platform::Device& d, platform::Transform* root, GameMa
     gm->chatDisplay = chat;
 }
 
+// An on/off switch with its label; the check mark shows while it is on.
+platform::Toggle* MakeSwitch(platform::Device& d, platform::Transform* parent,
+                             const std::string& name, const std::string& caption,
+                             platform::Vector2 at, bool on, std::function<void(bool)> onChange) {
+    using namespace ui_kit;
+    GameObject* row = MakeBox(d, parent, name, {0.5f, 0}, {520, 70}, at);
+    row->AddComponent<platform::Image>()->color = Color(1, 1, 1, 0.1f);
+    platform::Image* box = MakeImage(d, &row->transform, name + "Box", {0, 0.5f}, {56, 56}, {10, 0},
+                                     Color::FromBytes(250, 244, 228));
+    platform::Image* mark = MakeImage(d, &box->gameObject().transform, name + "Mark", {0.5f, 0.5f},
+                                      {36, 36}, {}, Color::FromBytes(40, 170, 70));
+    box->raycastTarget = false;
+    mark->raycastTarget = false;
+    MakeText(d, &row->transform, name + "Label", caption, {0, 0.5f}, {420, 60}, {90, 0}, 30)
+        ->alignment = platform::TextAnchor::MiddleLeft;
+    auto* toggle = row->AddComponent<platform::Toggle>();
+    toggle->graphic = platform::Ref<platform::Graphic>(mark);
+    toggle->SetIsOnWithoutNotify(on);
+    toggle->onValueChanged.AddListener(std::move(onChange));
+    return toggle;
+}
+
+// The pause button and the pause panel, over the rest of the match's interface. The panel is
+// see-through above its box, so that a quarter turn of the board can be watched.
+void BuildPauseMenu(platform::Device& d, platform::Transform* root, GameManager* gm) {
+    using namespace ui_kit;
+    GameObject* camera = d.FindWithTag("MainCamera");
+    auto* pause = d.CreateObject("PauseMenu")->AddComponent<PauseMenuUI>();
+    pause->fader = gm->fader;
+    pause->ground = gm->ground;
+    pause->cam = camera ? camera->GetComponent<DynamicCamera>() : nullptr;
+    pause->cc = camera ? camera->GetComponent<platform::draw::ColorGrading>() : nullptr;
+
+    MakeButton(d, root, "PauseButton", "II", {0, 0}, {90, 90}, {20, 130},
+               [pause] { pause->TogglePanel(); });
+    GameObject* panel = MakePanel(d, root, "PausePanel", Color(0, 0, 0, 0.35f));
+    GameObject* box = MakeBox(d, &panel->transform, "PauseBox", {0.5f, 1}, {640, 600}, {0, -40});
+    box->AddComponent<platform::Image>()->color = Color::FromBytes(40, 56, 98);
+    platform::Transform* b = &box->transform;
+    MakeText(d, b, "PauseTitle", "PAUSED", {0.5f, 0}, {600, 80}, {0, 20}, 48,
+             Color::FromBytes(255, 204, 64));
+    MakeSwitch(d, b, "FollowCameraToggle", "Camera follows the action", {0, 110},
+               !pause->cam || pause->cam->isDynamic,
+               [pause](bool on) { pause->SetDynamicCam(on); });
+    MakeSwitch(d, b, "ColourEffectsToggle", "Colour effects", {0, 195},
+               !pause->cc || pause->cc->enabled, [pause](bool on) { pause->SetCC(on); });
+    MakeButton(d, b, "RotateBoardButton", "TURN BOARD", {0.5f, 0}, {300, 80}, {0, 290},
+               [pause] { pause->Rotate(); });
+    MakeButton(d, b, "ResumeButton", "RESUME", {0.5f, 1}, {180, 90}, {-200, -30},
+               [pause] { pause->Close(); });
+    MakeButton(d, b, "RetryButton", "RETRY", {0.5f, 1}, {180, 90}, {0, -30},
+               [pause] { pause->Retry(); });
+    MakeButton(d, b, "MenuButton", "MENU", {0.5f, 1}, {180, 90}, {200, -30},
+               [pause] { pause->Menu(); });
+    pause->panel = panel;
+}
+
 void BuildInterface(platform::Device& d, GameManager* gm, assets::Theme theme) {
     using namespace ui_kit;
     GameObject* canvas = MakeCanvas(d, "MatchCanvas", 0);
@@ -411,6 +472,8 @@ void BuildInterface(platform::Device& d, GameManager* gm, assets::Theme theme) {
     auto* fader = fadeCanvas->AddComponent<ScreenFader>();
     fader->img = overlay->GetComponent<platform::Image>();
     gm->fader = fader;
+
+    BuildPauseMenu(d, root, gm);
 }
 
 void Build(platform::Device& d, assets::Theme theme) {
