@@ -19,8 +19,14 @@ platform::Routine AppRating::PrepareReview(bool showWhenReady) {
     reviewManager_ = platform::review::CreateReviewManager();
     const platform::review::RequestResult request = co_await reviewManager_->RequestReviewFlow();
     if (!request.ok) {
-        Debug::LogWarning("AppRating: no review prompt (" + request.error + "); opening the store");
-        OpenStorePage();
+        // The store opens only for a player who asked to rate: a failed preparation at start-up
+        // must not throw a browser window at someone who has just launched the game.
+        if (showWhenReady) {
+            Debug::LogWarning("AppRating: no review prompt (" + request.error + "); opening the store");
+            OpenStorePage();
+        } else {
+            Debug::LogWarning("AppRating: no review prompt prepared (" + request.error + ")");
+        }
         co_return;
     }
     reviewInfo = request.info;

@@ -8,8 +8,8 @@
 #include "platform/routine.h"
 
 // The in-store rating prompt: prepares a review prompt when its scene starts, so that the rating
-// button can show it at once; whenever the store's review service reports an error, the app's
-// page in the store is opened instead.
+// button can show it at once; when the store's review service fails a step the player asked for
+// (a press of the rating button), the app's page in the store is opened instead.
 class AppRating : public platform::Behaviour {
   public:
     // The prepared prompt, good for one showing; none before a preparation and after a showing.

@@ -63,15 +63,16 @@ class AppRatingTest : public ::testing::Test {
     test::Harness h;
 };
 
-TEST_F(AppRatingTest, DesktopReviewServiceOpensTheStorePageOncePerFailedStep) {
+TEST_F(AppRatingTest, DesktopReviewServiceOpensTheStorePageOncePerPressedFailure) {
     AppRating* rating = MakeRating();
-    h.Step();  // the start-up preparation fails
-    EXPECT_EQ(opened(), std::vector<std::string>{STORE_PAGE});
+    h.Step();  // the start-up preparation fails quietly: nobody asked to rate yet
+    EXPECT_TRUE(opened().empty());
+    EXPECT_TRUE(h.LogContains("no review prompt prepared"));
     rating->RateApp();
     h.Step();
     rating->RateApp();
     h.Step(3);
-    EXPECT_EQ(opened(), (std::vector<std::string>{STORE_PAGE, STORE_PAGE, STORE_PAGE}));
+    EXPECT_EQ(opened(), (std::vector<std::string>{STORE_PAGE, STORE_PAGE}));
     EXPECT_FALSE(rating->reviewInfo);
 }
 
@@ -81,8 +82,10 @@ TEST_F(AppRatingTest, StorePageComesFromTheSettings) {
         platform::CurrentSettings().storeAddress = "https://apps.brenn.example/";
         h->application.identifier = "org.brenn.homeward";
     }
-    MakeRating();
+    AppRating* rating = MakeRating();
     h.Step();
+    rating->RateApp();
+    h.Step(2);
     EXPECT_EQ(opened(), std::vector<std::string>{
                             "https://apps.brenn.example/store/apps/details?id=org.brenn.homeward"});
 }
