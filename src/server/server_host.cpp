@@ -17,6 +17,17 @@ namespace {
 // sees the message and closes its sender.
 constexpr size_t ENET_PACKET_LIMIT = 256 * 1024;
 constexpr double CLOSE_GRACE_SECONDS = 2.0;
+// ENet reads at most this many datagrams per service call; a call that read as many may have
+// left more in the socket.
+constexpr enet_uint32 ENET_RECEIVE_BATCH = 256;
+// Service reads at most this many batches before it ticks the service and sends, so one flood
+// of datagrams cannot hold back everyone's answers.
+constexpr int MAX_BATCHES_PER_SERVICE = 16;
+// Socket buffers of the server's one socket. ENet asks for 256 KiB, which thousands of peers fill
+// in a few milliseconds (each small datagram costs the kernel about a kilobyte of buffer); a
+// datagram dropped there comes back only with ENet's resend, hundreds of milliseconds later. The
+// kernel caps the request at its limit (net.core.rmem_max / wmem_max).
+constexpr int SOCKET_BUFFER_BYTES = 8 * 1024 * 1024;
 
 double Now() {
     using namespace std::chrono;
@@ -37,9 +48,10 @@ struct ServerHost::Impl final : Transport {
         ENetPacket* packet =
             enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
         if (!packet) return;
+        // One packet for all recipients: ENet counts its references and frees it once sent.
         for (PeerId id : to) {
             auto it = peers.find(id);
-            if (it != peers.end()) enet_peer_send(it->second, 0, packet);
+            if (it != peers.end() && enet_peer_send(it->second, 0, packet) == 0) queued = true;
         }
         if (packet->referenceCount == 0) enet_packet_destroy(packet);
     }
@@ -48,6 +60,7 @@ struct ServerHost::Impl final : Transport {
         auto it = peers.find(id);
         if (it == peers.end()) return;
         enet_peer_disconnect_later(it->second, 0);
+        queued = true;
         closing.push_back({id, Now() + CLOSE_GRACE_SECONDS});
     }
 
@@ -118,6 +131,7 @@ struct ServerHost::Impl final : Transport {
     std::unordered_map<PeerId, ENetPeer*> peers;
     std::vector<Closing> closing;
     PeerId nextId = 1;
+    bool queued = false;  // something waits to go out since the last flush
 };
 
 ServerHost::ServerHost(ServerOptions options, platform::Log& log)
@@ -139,6 +153,8 @@ bool ServerHost::Start(std::string& error) {
                 std::to_string(impl_->options.port);
         return false;
     }
+    enet_socket_set_option(impl_->host->socket, ENET_SOCKOPT_RCVBUF, SOCKET_BUFFER_BYTES);
+    enet_socket_set_option(impl_->host->socket, ENET_SOCKOPT_SNDBUF, SOCKET_BUFFER_BYTES);
     impl_->host->maximumPacketSize = ENET_PACKET_LIMIT;
     impl_->host->maximumWaitingData = 4 * ENET_PACKET_LIMIT;
     return true;
@@ -152,17 +168,35 @@ uint16_t ServerHost::port() const {
 }
 
 void ServerHost::Service(int timeoutMs) {
-    if (!impl_->host) return;
-    ENetEvent ev;
-    int r = enet_host_service(impl_->host, &ev, static_cast<enet_uint32>(timeoutMs));
+    ENetHost* host = impl_->host;
+    if (!host) return;
+    // ENet passes over every peer slot of the host (4,095 here) twice in each enet_host_service
+    // call, and twice more when it waits inside one. So the wait is done here on the socket, each
+    // call reads a whole batch of datagrams, and its events are drained without further calls.
+    if (timeoutMs > 0) {
+        enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE | ENET_SOCKET_WAIT_INTERRUPT;
+        enet_socket_wait(host->socket, &condition, static_cast<enet_uint32>(timeoutMs));
+    }
     double now = Now();
-    while (r > 0) {
-        impl_->HandleEvent(ev, now);
-        r = enet_host_service(impl_->host, &ev, 0);
+    for (int batch = 0; batch < MAX_BATCHES_PER_SERVICE; ++batch) {
+        enet_uint32 before = host->totalReceivedPackets;
+        ENetEvent ev;
+        int r = enet_host_service(host, &ev, 0);
+        // A connection event ends ENet's read early; there may be more in the socket.
+        bool more = r > 0 && ev.type != ENET_EVENT_TYPE_RECEIVE;
+        while (r > 0) {
+            impl_->HandleEvent(ev, now);
+            r = enet_host_check_events(host, &ev);
+        }
+        if (!more && host->totalReceivedPackets - before < ENET_RECEIVE_BATCH) break;
     }
     impl_->service.Tick(now);
     impl_->ForceClosed(now);
-    enet_host_flush(impl_->host);
+    // The service call above has sent the acknowledgements; what the events queued goes now.
+    if (impl_->queued) {
+        impl_->queued = false;
+        enet_host_flush(host);
+    }
 }
 
 void ServerHost::Run(const std::atomic<bool>& stop) {

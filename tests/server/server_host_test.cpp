@@ -1,7 +1,10 @@
 #include "server/server_host.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -196,4 +199,40 @@ TEST_F(ServerHostTest, ARawPeerThatVanishesIsReportedLeftAndItsMasterRoleMoves) 
     ASSERT_TRUE(PumpUntil([&] { return b.recorder.Has("gone 1"); }, 10.0));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_TRUE(b.client->IsMasterClient());
+}
+
+TEST_F(ServerHostTest, EverythingThatHasArrivedIsRelayedWithinOneServiceCall) {
+    std::unique_ptr<RawPeer> sender = Connect(true);
+    std::unique_ptr<RawPeer> receiver = Connect(true);
+    sender->Send(wire::CreateRoom{"r", {4, true, true}});
+    ASSERT_TRUE(PumpUntil([&] {
+        sender->Service();
+        return sender->Got<wire::JoinedRoom>();
+    }));
+    receiver->Send(wire::JoinRoom{"r"});
+    ASSERT_TRUE(PumpUntil([&] {
+        receiver->Service();
+        return receiver->Got<wire::JoinedRoom>();
+    }));
+    // One datagram per call, more than ENet reads in one go, all waiting in the server's socket.
+    constexpr int CALLS = 300;
+    for (int i = 0; i < CALLS; ++i) {
+        sender->Send(wire::Call{
+            1, "Tick", wire::Target::Others, 0, wire::Buffering::None, false, {int64_t{i}}});
+    }
+    host->Service(100);
+    // The server is not serviced again: every delivery has to be on its way already.
+    std::vector<int64_t> got;
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (static_cast<int>(got.size()) < CALLS && std::chrono::steady_clock::now() < end) {
+        receiver->Service();
+        for (auto& m : receiver->received) {
+            if (auto* d = std::get_if<wire::CallDelivery>(&m))
+                got.push_back(std::get<int64_t>(d->args[0]));
+        }
+        receiver->received.clear();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(static_cast<int>(got.size()), CALLS);
+    for (int i = 0; i < CALLS; ++i) ASSERT_EQ(got[i], i);
 }
