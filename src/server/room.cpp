@@ -54,36 +54,56 @@ bool Room::SetMaster(int32_t actorNumber) {
     return true;
 }
 
-bool Room::Buffer(uint32_t viewId, const std::string& name, bool latest, wire::Bytes bytes,
-                  size_t maxBytes) {
-    auto key = std::make_pair(viewId, name);
-    size_t replaced = 0;
-    auto found = latest ? latest_.find(key) : latest_.end();
-    if (found != latest_.end()) replaced = found->second->bytes.size();
-    if (bufferedBytes_ - replaced + bytes.size() > maxBytes) return false;
-    if (found != latest_.end()) {
-        bufferedBytes_ -= replaced;
-        buffered_.erase(found->second);
-        latest_.erase(found);
+namespace {
+
+// A latest-value call's identity: the view number's four bytes, then the call name.
+void LatestKey(uint32_t viewId, std::string_view name, std::string& key) {
+    key.assign(reinterpret_cast<const char*>(&viewId), sizeof viewId);
+    key.append(name);
+}
+
+}  // namespace
+
+bool Room::Buffer(uint32_t viewId, std::string_view name, bool latest,
+                  std::span<const uint8_t> bytes, size_t maxBytes) {
+    auto found = latest_.end();
+    if (latest) {
+        LatestKey(viewId, name, keyScratch_);
+        found = latest_.find(keyScratch_);
     }
-    bufferedBytes_ += bytes.size();
-    buffered_.push_back({viewId, name, latest, std::move(bytes)});
-    if (latest) latest_.emplace(std::move(key), std::prev(buffered_.end()));
+    if (found == latest_.end()) {
+        if (bufferedBytes_ + bytes.size() > maxBytes) return false;
+        bufferedBytes_ += bytes.size();
+        buffered_.push_back({wire::Bytes(bytes.begin(), bytes.end())});
+        if (latest) latest_.emplace(keyScratch_, std::prev(buffered_.end()));
+        return true;
+    }
+    // The newest copy takes its place in the order at its newest send: the kept node moves to
+    // the end (its map entry stays valid) and takes the new bytes into its storage.
+    auto node = found->second;
+    size_t kept = bufferedBytes_ - node->bytes.size();
+    if (kept + bytes.size() > maxBytes) return false;
+    bufferedBytes_ = kept + bytes.size();
+    buffered_.splice(buffered_.end(), buffered_, node);
+    node->bytes.assign(bytes.begin(), bytes.end());
     return true;
 }
 
 size_t Room::MemoryUsage() const {
-    // Node overheads are estimates of the standard library's (two pointers per list node, a
-    // red-black node per map entry).
+    // Node overheads are estimates of the standard library's (two pointers per list node; a
+    // hash node holds a next pointer and the hash, and the table a bucket pointer per entry).
     constexpr size_t LIST_NODE = 2 * sizeof(void*);
-    constexpr size_t MAP_NODE = 4 * sizeof(void*);
-    size_t total =
-        sizeof(Room) + name_.capacity() + level_.capacity() + members_.capacity() * sizeof(Member);
+    constexpr size_t HASH_NODE = 3 * sizeof(void*);
+    size_t total = sizeof(Room) + name_.capacity() + level_.capacity() +
+                   members_.capacity() * sizeof(Member) + keyScratch_.capacity();
     for (const Member& m : members_) total += m.nickName.capacity();
     for (const BufferedCall& c : buffered_) {
-        total += LIST_NODE + sizeof(BufferedCall) + c.name.capacity() + c.bytes.capacity();
+        total += LIST_NODE + sizeof(BufferedCall) + c.bytes.capacity();
     }
-    total += latest_.size() * (MAP_NODE + sizeof(std::pair<uint32_t, std::string>) + sizeof(void*));
+    total += latest_.bucket_count() * sizeof(void*);
+    for (const auto& [key, node] : latest_) {
+        total += HASH_NODE + sizeof(std::string) + sizeof(node) + key.capacity();
+    }
     return total;
 }
 

@@ -3,8 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <list>
-#include <map>
+#include <span>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -27,9 +29,6 @@ class Room {
         std::string nickName;
     };
     struct BufferedCall {
-        uint32_t viewId;
-        std::string name;
-        bool latest;        // kept in latest-value mode: replaced by the next copy
         wire::Bytes bytes;  // the encoded delivery, stamped when it was made
     };
 
@@ -59,10 +58,11 @@ class Room {
     const std::string& level() const { return level_; }
     void SetLevel(std::string scene) { level_ = std::move(scene); }
 
-    // Keeps a stamped call for later members, in the order made. In latest-value mode the
-    // previous latest copy of the same call from the same view goes. False when the buffer is
-    // full (the call is then not kept).
-    bool Buffer(uint32_t viewId, const std::string& name, bool latest, wire::Bytes bytes,
+    // Keeps a copy of a stamped call for later members, in the order made. In latest-value mode
+    // the previous latest copy of the same call from the same view goes, in constant time and
+    // without allocating once the call has been kept before. False when the buffer is full (the
+    // call is then not kept).
+    bool Buffer(uint32_t viewId, std::string_view name, bool latest, std::span<const uint8_t> bytes,
                 size_t maxBytes);
     const std::list<BufferedCall>& buffered() const { return buffered_; }
     size_t bufferedBytes() const { return bufferedBytes_; }
@@ -80,7 +80,9 @@ class Room {
     int32_t masterActor_ = 0;
     std::string level_;
     std::list<BufferedCall> buffered_;
-    std::map<std::pair<uint32_t, std::string>, std::list<BufferedCall>::iterator> latest_;
+    // The latest-value copies in buffered_, by view and call name (LatestKey).
+    std::unordered_map<std::string, std::list<BufferedCall>::iterator> latest_;
+    std::string keyScratch_;  // the key of the call being buffered, kept to reuse its storage
     size_t bufferedBytes_ = 0;
 };
 

@@ -281,8 +281,10 @@ void RoomService::OnCall(Peer& p, wire::Call& m) {
     }
     Room& room = *p.room;
     bool isMaster = room.masterActor() == p.actor;
-    wire::Bytes bytes =
-        wire::Encode(wire::CallDelivery{p.actor, isMaster, m.viewId, m.name, std::move(m.args)});
+    // Encoded once for every recipient and the room's copy, into storage kept between calls.
+    wire::Bytes& bytes = callBytes_;
+    wire::EncodeInto(wire::CallDelivery{p.actor, isMaster, m.viewId, m.name, std::move(m.args)},
+                     bytes);
     scratch_.clear();
     switch (m.target) {
         case wire::Target::All:
@@ -314,7 +316,7 @@ void RoomService::OnCall(Peer& p, wire::Call& m) {
                   "' to one member is not kept for later members");
         return;
     }
-    if (!room.Buffer(m.viewId, m.name, m.buffering == wire::Buffering::Latest, std::move(bytes),
+    if (!room.Buffer(m.viewId, m.name, m.buffering == wire::Buffering::Latest, bytes,
                      limits_.maxBufferedBytesPerRoom) &&
         !room.bufferFullReported) {
         room.bufferFullReported = true;

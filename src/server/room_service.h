@@ -129,6 +129,7 @@ class RoomService {
     double lastListSent_ = -1e9;
     double now_ = 0;
     std::vector<PeerId> scratch_;
+    wire::Bytes callBytes_;  // the delivery being relayed
 };
 
 }  // namespace server

@@ -69,3 +69,15 @@ TEST(RoomTest, AFullBufferRefusesMoreButStillTakesAReplacementOfTheSameSize) {
     EXPECT_TRUE(r.Buffer(1, "B", true, Payload(4, 40), 100));
     EXPECT_EQ(Tags(r), (std::vector<uint8_t>{1, 4}));
 }
+
+TEST(RoomTest, AReplacementOfAnotherSizeKeepsTheCountRightAndLeavesPlainCopiesOfTheCall) {
+    Room r("r", {});
+    ASSERT_TRUE(r.Buffer(7, "Score", false, Payload(1, 10), 100));
+    ASSERT_TRUE(r.Buffer(7, "Score", true, Payload(2, 30), 100));
+    ASSERT_TRUE(r.Buffer(7, "Score", true, Payload(3, 5), 100));   // smaller
+    ASSERT_TRUE(r.Buffer(7, "Score", true, Payload(4, 90), 100));  // larger, exactly full
+    EXPECT_EQ(r.bufferedBytes(), 100u);
+    EXPECT_FALSE(r.Buffer(7, "Score", true, Payload(5, 91), 100));  // the kept copy stays
+    EXPECT_EQ(Tags(r), (std::vector<uint8_t>{1, 4}));
+    EXPECT_EQ(r.buffered().back().bytes.size(), 90u);
+}

@@ -21,6 +21,7 @@ static_assert(std::size(TYPE_CODES) == std::variant_size_v<Message>);
 constexpr size_t CLIENT_MESSAGES = 14;
 
 constexpr int8_t MEMBER_EXT_TYPE = 1;
+constexpr size_t DECODE_ZONE_CHUNK_BYTES = 960;
 
 // Appends msgpack output to a byte vector.
 struct ByteSink {
@@ -300,7 +301,7 @@ class Reader {
         return o.via.boolean;
     }
     std::string Str(size_t maxBytes, const char* field) {
-        return Text(Next(), maxBytes, Field(field));
+        return Text(Next(), maxBytes, [&] { return Field(field); });
     }
     template <class E>
     E Enum(E first, E last, const char* field) {
@@ -325,33 +326,36 @@ class Reader {
         return out;
     }
 
-    static std::string Text(const msgpack::object& o, size_t maxBytes, const std::string& field) {
-        if (o.type != msgpack::type::STR) Refuse(field + " is not a string");
+    // Reads a text of at most maxBytes; fieldName() names it in a refusal (and is called only
+    // then: a message that is fine costs no names).
+    template <class FieldName>
+    static std::string Text(const msgpack::object& o, size_t maxBytes, FieldName fieldName) {
+        if (o.type != msgpack::type::STR) Refuse(fieldName() + " is not a string");
         if (o.via.str.size > maxBytes) {
-            Refuse(field + " is too long (" + std::to_string(o.via.str.size) + " bytes, at most " +
-                   std::to_string(maxBytes) + ")");
+            Refuse(fieldName() + " is too long (" + std::to_string(o.via.str.size) +
+                   " bytes, at most " + std::to_string(maxBytes) + ")");
         }
-        std::string s(o.via.str.ptr, o.via.str.size);
-        if (!IsValidUtf8(s)) Refuse(field + " is not valid UTF-8");
-        return s;
+        std::string_view text(o.via.str.ptr, o.via.str.size);
+        if (!IsValidUtf8(text)) Refuse(fieldName() + " is not valid UTF-8");
+        return std::string(text);
     }
 
   private:
     std::string Field(const char* field) const { return std::string(what_) + "." + field; }
 
     static Value ReadValue(const msgpack::object& o, size_t index) {
-        std::string field = "argument " + std::to_string(index);
+        auto field = [index] { return "argument " + std::to_string(index); };
         switch (o.type) {
             case msgpack::type::POSITIVE_INTEGER:
                 if (o.via.u64 > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
-                    Refuse(field + " is out of range");
+                    Refuse(field() + " is out of range");
                 }
                 return static_cast<int64_t>(o.via.u64);
             case msgpack::type::NEGATIVE_INTEGER:
                 return o.via.i64;
             case msgpack::type::FLOAT32:
             case msgpack::type::FLOAT64:
-                if (!std::isfinite(o.via.f64)) Refuse(field + " is not a finite number");
+                if (!std::isfinite(o.via.f64)) Refuse(field() + " is not a finite number");
                 return o.via.f64;
             case msgpack::type::BOOLEAN:
                 return o.via.boolean;
@@ -368,9 +372,9 @@ class Reader {
                                  (uint32_t{p[2]} << 8) | uint32_t{p[3]};
                     return MemberRef{static_cast<int32_t>(u)};
                 }
-                Refuse(field + " is an unknown extension");
+                Refuse(field() + " is an unknown extension");
             default:
-                Refuse(field + " has a type calls cannot carry");
+                Refuse(field() + " has a type calls cannot carry");
         }
     }
 
@@ -598,11 +602,16 @@ const char* MessageName(const Message& m) {
 Bytes Encode(const Message& m) {
     Bytes out;
     out.reserve(64);
+    EncodeInto(m, out);
+    return out;
+}
+
+void EncodeInto(const Message& m, Bytes& out) {
+    out.clear();
     Writer w(out);
     w.Array(static_cast<uint32_t>(1 + std::visit(FieldCount{}, m)));
     w.Uint(TYPE_CODES[m.index()]);
     std::visit(FieldWriter{w}, m);
-    return out;
 }
 
 DecodeResult Decode(std::span<const uint8_t> bytes) {
@@ -622,11 +631,13 @@ DecodeResult Decode(std::span<const uint8_t> bytes) {
                                     /*str=*/MAX_MESSAGE_BYTES, /*bin=*/MAX_MESSAGE_BYTES,
                                     /*ext=*/16, /*depth=*/4);
         size_t offset = 0;
-        msgpack::object_handle handle =
-            msgpack::unpack(reinterpret_cast<const char*>(bytes.data()), bytes.size(), offset,
-                            nullptr, nullptr, limit);
+        // A small first chunk: the decoded tree of a typical message is a few hundred bytes, and
+        // the library's default of 8 KiB would cost a large allocation per message.
+        msgpack::zone zone(DECODE_ZONE_CHUNK_BYTES);
+        msgpack::object root = msgpack::unpack(zone, reinterpret_cast<const char*>(bytes.data()),
+                                               bytes.size(), offset, nullptr, nullptr, limit);
         if (offset != bytes.size()) Refuse("trailing bytes after the message");
-        Reader r(handle.get(), "message");
+        Reader r(root, "message");
         uint8_t code = static_cast<uint8_t>(r.Uint(255, "type"));
         result.message = DecodeFields(code, r);
     } catch (const Refusal& e) {

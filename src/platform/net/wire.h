@@ -222,6 +222,8 @@ const char* MessageName(const Message& m);
 
 // Encodes a message. Size limits are the sender's to keep: Encode writes what it is given.
 Bytes Encode(const Message& m);
+// Encodes a message into out, replacing its contents (and reusing its storage).
+void EncodeInto(const Message& m, Bytes& out);
 
 struct DecodeResult {
     std::optional<Message> message;
