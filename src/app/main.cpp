@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/desktop_shortcuts.h"
+#include "app/menu_robot.h"
 #include "app/options.h"
 #include "app/robot.h"
 #include "match/game_manager.h"
@@ -20,6 +21,7 @@
 #include "platform/sdl/sdl_mixer.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/settings.h"
+#include "scenes/main_menu_scene.h"
 #include "scenes/match_scene.h"
 #include "scenes/scene_registry.h"
 #include "services/persistent_services.h"
@@ -111,13 +113,16 @@ int RunMatch(const Options& o, Desktop& desktop) {
         seed);
     MatchRecord::current = record;
 
-    ApplyMatchSettings(o);
-    if (GameManager::selectedBoard.Get() > 2) {
+    // Without --play the game opens on the menu, which writes the match settings.
+    const bool viaMenus = o.play.empty();
+    if (!viaMenus) ApplyMatchSettings(o);
+    if (o.board.value_or(0) > 2) {
         std::fprintf(stderr, "homeward: --board takes 0, 1 or 2\n");
         return 2;
     }
     const std::string scene =
         !o.scene.empty() ? o.scene
+        : viaMenus       ? main_menu_scene::NAME
                          : (o.theme == "filmy" ? match_scene::FILMY : match_scene::POLITICAL);
     // The sound plays through the mixer from the scene's first sound on.
     if (desktop.mixer) device.SetAudioBackend(std::move(desktop.mixer));
@@ -133,6 +138,16 @@ int RunMatch(const Options& o, Desktop& desktop) {
     }
 
     Robot robot(device, o.play == "local");
+    // The robot's way through the menu: the command line's choices, else what the menu offers.
+    const MenuPlan plan{o.theme == "filmy" ? MainMenuUI::Mode::Filmy : MainMenuUI::Mode::Political,
+                        o.party.value_or(2), o.players, o.board.value_or(0)};
+    if (std::string why; viaMenus && !IsPossible(plan, why)) {
+        std::fprintf(stderr, "homeward: %s\n", why.c_str());
+        return 2;
+    }
+    MenuRobot menuRobot(device, plan);
+    menuRobot.LeaveAfterMatch();
+    bool resultPrinted = false;
     const auto wallStart = std::chrono::steady_clock::now();
     auto lastFrame = wallStart;
     bool matchSeen = false;
@@ -147,6 +162,7 @@ int RunMatch(const Options& o, Desktop& desktop) {
             dt = std::min(LONGEST_FRAME, std::chrono::duration<float>(now - lastFrame).count());
             lastFrame = now;
         }
+        if (o.autoplay && viaMenus) menuRobot.Tick();
         if (o.autoplay) robot.Tick();
         const bool shoot = desktop.screenshot && device.time.frameCount + 1 >= o.atFrame;
         if (shoot) {
@@ -161,16 +177,19 @@ int RunMatch(const Options& o, Desktop& desktop) {
         GameManager* gm = GameManager::instance.Get().Get();
         matchSeen = matchSeen || gm;
         if (o.headless && !desktop.screenshot) {
-            if (gm && gm->gameOver && record->ended()) {
+            if (gm && gm->gameOver && record->ended() && !resultPrinted) {
                 recordFile.flush();
                 PrintResult(*gm, *record, device);
-                return 0;
+                if (!viaMenus) return 0;
+                resultPrinted = true;  // and the robot leaves through the exit button
             }
-            if (!gm) {
+            if (resultPrinted && device.scenes.GetActiveScene().name == main_menu_scene::NAME)
+                return 0;
+            if (!gm && (!viaMenus || (matchSeen && !resultPrinted))) {
                 std::printf("{\"event\":\"match_left\",\"reason\":\"left the match scene\"}\n");
                 return 4;
             }
-        } else if (desktop.window && matchSeen && !gm) {
+        } else if (desktop.window && matchSeen && !gm && !viaMenus) {
             return 0;  // the match scene was left, and there is nowhere else to go yet
         }
         const double wall =
@@ -206,13 +225,12 @@ int main(int argc, char** argv) {
         std::fputs(UsageText(), stdout);
         return 0;
     }
-    if (options->headless && options->play.empty()) {
+    if (options->headless && options->play.empty() && !options->autoplay) {
         std::fprintf(stderr,
-                     "homeward: the menus are not built yet; start a match with --play vsai\n");
+                     "homeward: headless, the menus need --autoplay (or start a match "
+                     "with --play vsai)\n");
         return 2;
     }
-    // Until the menus come, the game starts a match against the computer.
-    if (options->play.empty()) options->play = "vsai";
     if (options->play == "online") {
         std::fprintf(stderr, "homeward: online play is not built yet\n");
         return 2;

@@ -1,8 +1,11 @@
 #include "app/menu_robot.h"
 
+#include "assets/parties.h"
 #include "match/game_manager.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "ui/screen_fader.h"
 
 namespace {
 
@@ -17,6 +20,29 @@ int CardOf(MainMenuUI::Mode m) {
 
 }  // namespace
 
+bool IsPossible(const MenuPlan& plan, std::string& why) {
+    if (plan.theme == MainMenuUI::Mode::Cricket) {
+        why = "the cricket theme has no matches";
+        return false;
+    }
+    const assets::Theme theme =
+        plan.theme == MainMenuUI::Mode::Filmy ? assets::Theme::Filmy : assets::Theme::Political;
+    if (plan.party < 0 || plan.party >= assets::PartyCount(theme)) {
+        why = "--party takes 0.." + std::to_string(assets::PartyCount(theme) - 1) + " in the " +
+              assets::ThemeName(theme) + " theme";
+        return false;
+    }
+    if (plan.players < 2 || plan.players > 4) {
+        why = "--players takes 2, 3 or 4";
+        return false;
+    }
+    if (plan.board < 0 || plan.board > 2) {
+        why = "--board takes 0, 1 or 2";
+        return false;
+    }
+    return true;
+}
+
 bool MenuRobot::Visible(const std::string& name) const {
     return device_.Find(name) != nullptr;
 }
@@ -28,12 +54,14 @@ bool MenuRobot::TapOn(const std::string& name) {
     const platform::Rect r = rect->ScreenRect();
     device_.input.PushTap({r.x + r.width / 2, r.y + r.height / 2});
     lastTapFrame_ = device_.time.frameCount;
+    lastTapTime_ = device_.time.unscaledTime;
     ++taps_;
     return true;
 }
 
 void MenuRobot::Tick() {
     if (lastTapFrame_ == device_.time.frameCount) return;  // the last tap is not handled yet
+    if (device_.time.unscaledTime - lastTapTime_ < TAP_INTERVAL) return;
     if (const MainMenuUI* menu = device_.FindObjectOfType<MainMenuUI>()) {
         WalkMenu(*menu);
     } else if (leaveAfterMatch_ && !left_) {
@@ -43,6 +71,7 @@ void MenuRobot::Tick() {
 
 void MenuRobot::WalkMenu(const MainMenuUI& menu) {
     if (started_) return;
+    if (menu.fader && menu.fader->img && menu.fader->img->color.a > 0.05f) return;  // still dark
     const std::string t = ThemePrefix(plan_.theme);
     if (Visible("MainMenuPanel")) {
         const int card = CardOf(MainMenuUI::selectedMode.Get());

@@ -14,12 +14,19 @@ struct MenuPlan {
     int board = 0;
 };
 
+// True when the menu offers every choice of the plan; otherwise says why not.
+bool IsPossible(const MenuPlan& plan, std::string& why);
+
 // Walks the menu the way a person does, with taps at the places of the buttons on the screen:
 // the theme on the carousel, Play, against the computer, the party, the board, the player count
 // and Start. Once the match is over it can leave through the end panel's exit button. It never
-// calls the menu's operations itself.
+// calls the menu's operations itself, waits until the screen has faded in, and taps at a
+// person's pace.
 class MenuRobot {
   public:
+    // Real seconds between two taps.
+    static constexpr double TAP_INTERVAL = 0.25;
+
     MenuRobot(platform::Device& device, MenuPlan plan) : device_(device), plan_(plan) {}
 
     // Looks at the menu (or the ended match) and queues at most one tap for the coming frame.
@@ -46,4 +53,5 @@ class MenuRobot {
     bool left_ = false;
     int taps_ = 0;
     int64_t lastTapFrame_ = -1;
+    double lastTapTime_ = -TAP_INTERVAL;
 };

@@ -1,9 +1,13 @@
 // The menu robot walks the menu into a match, the match robot plays it, and a person's taps on
 // the end panel lead back into the menu.
+#include <array>
+#include <cstdio>
 #include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sys/wait.h>
 
 #include "app/menu_robot.h"
 #include "app/robot.h"
@@ -100,6 +104,32 @@ TEST_F(MenuWalkTest, FilmPartyThroughTheCarouselAndOutThroughTheExitButton) {
     h.Step();
     EXPECT_TRUE(h->FindIncludingInactive("MainMenuPanel")->activeInHierarchy())
         << "the exit button leads to a plain start of the menu";
+}
+
+// The program itself: headless, the robot walks the menu, plays and leaves by the exit button.
+TEST(MenuWalkProgramTest, AutoplayWithoutPlayWalksTheMenuAndPrintsTheResultLine) {
+    auto run = [](const std::string& args) {
+        const std::string cmd =
+            std::string(HOMEWARD_TEST_BINARY_DIR) + "/homeward " + args + " 2>/dev/null";
+        std::string out;
+        FILE* p = popen(cmd.c_str(), "r");
+        if (!p) return std::make_pair(-1, out);
+        std::array<char, 4096> buf;
+        while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
+        const int st = pclose(p);
+        return std::make_pair(WIFEXITED(st) ? WEXITSTATUS(st) : -1, out);
+    };
+    const auto [status, out] = run("--headless --autoplay --seed 11");
+    ASSERT_EQ(status, 0) << out;
+    const nlohmann::json j = nlohmann::json::parse(out);  // exactly one line
+    EXPECT_EQ(j["event"], "match_end");
+    EXPECT_EQ(j["mode"], "vsai");
+    EXPECT_EQ(j["players"], 4);
+    EXPECT_EQ(j["order"].size(), 4u);
+
+    EXPECT_EQ(run("--headless").first, 2) << "nobody to walk the menu";
+    EXPECT_EQ(run("--headless --autoplay --party 8").first, 2) << "the election has 8 parties";
+    EXPECT_EQ(run("--headless --autoplay --theme filmy --party 7").first, 2);
 }
 
 }  // namespace
