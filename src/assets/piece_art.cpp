@@ -188,6 +188,7 @@ std::shared_ptr<const Mesh> PawnMesh() {
             profile.push_back({0.24f * std::cos(a), 0.56f + 0.24f * std::sin(a)});
         }
         profile.push_back({0, 0.8f});
+        for (Vector2& p : profile) p = p * 1.25f;  // drawn 1.6 tall, made 2 tall
         b.Lathe(profile, 10);
         return b.Finish();
     }();
@@ -197,7 +198,8 @@ std::shared_ptr<const Mesh> PawnMesh() {
 std::shared_ptr<const Mesh> TokenBaseMesh() {
     static const std::shared_ptr<const Mesh> mesh = [] {
         MeshBuilder b;
-        b.Lathe({{0, 0}, {0.55f, 0}, {0.55f, 0.1f}, {0.48f, 0.16f}, {0, 0.16f}}, 12);
+        const float y = -TOKEN_STAND_HEIGHT;
+        b.Lathe({{0, y}, {0.65f, y}, {0.65f, y + 0.1f}, {0.58f, y + 0.16f}, {0, y + 0.16f}}, 12);
         return b.Finish();
     }();
     return mesh;

@@ -24,9 +24,13 @@ namespace assets {
 platform::Color SeatColour(PlayerType colour);
 
 // ---- Tokens and markers
-// The pawn: 1.6 tall from y = -0.8 to 0.8, 0.84 wide at its foot, a round head on top.
+// How far above its square a token's origin stands (a square holds its tokens that high): the
+// model hangs below the origin, so that the pawn stands on the board.
+constexpr float TOKEN_STAND_HEIGHT = 2.0f;
+// The pawn: 2 tall from y = -1 to 1, 1.05 wide at its foot, a round head on top.
 std::shared_ptr<const platform::Mesh> PawnMesh();
-// The base ring a pawn stands on: a low disc from y = 0 to 0.16, 1.1 wide.
+// The base ring a pawn stands on, for the token's own object: a low disc 0.16 thick and 1.3
+// wide, its bottom TOKEN_STAND_HEIGHT below the origin.
 std::shared_ptr<const platform::Mesh> TokenBaseMesh();
 // The pawn's colour ("token-body-<COLOUR>") and its darker ring ("token-ring-<COLOUR>").
 platform::MaterialPtr TokenBodyMaterial(PlayerType colour);

@@ -134,8 +134,8 @@ TEST(PieceArtTest, MeshesFaceOutwardsAndKeepToTheirSizes) {
         float minVolume;
     };
     const Case cases[] = {
-        {"pawn", assets::PawnMesh(), {-0.42f, -0.8f, -0.42f}, {0.42f, 0.8f, 0.42f}, 0.1f},
-        {"base", assets::TokenBaseMesh(), {-0.55f, 0, -0.55f}, {0.55f, 0.16f, 0.55f}, 0.1f},
+        {"pawn", assets::PawnMesh(), {-0.53f, -1, -0.53f}, {0.53f, 1, 0.53f}, 0.2f},
+        {"base", assets::TokenBaseMesh(), {-0.65f, -2, -0.65f}, {0.65f, -1.84f, 0.65f}, 0.15f},
         {"arrow", assets::ArrowMesh(), {-0.35f, -0.35f, -0.35f}, {0.35f, 0.55f, 0.35f}, 0.03f},
         {"chair", assets::ChairMesh(), {-0.95f, 0, -0.9f}, {0.95f, 3.2f, 0.9f}, 1.5f},
         {"trophy", assets::TrophyMesh(), {-0.95f, 0, -0.76f}, {0.95f, 2.26f, 0.76f}, 1.0f},
