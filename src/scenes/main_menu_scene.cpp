@@ -62,6 +62,17 @@ platform::Texture DrawBoardPreview(int look) {
     return t;
 }
 
+// A white disc for the carousel's dots, tinted by the image's colour.
+platform::SpritePtr DotSprite() {
+    // Drawn once per process and never changed afterwards.
+    static const platform::SpritePtr sprite = [] {
+        auto t = std::make_shared<platform::Texture>(assets::BlankTexture("dot", 32, 32));
+        assets::FillCircle(*t, 16, 16, 15, Color::White());
+        return std::make_shared<platform::Sprite>(platform::Sprite{t->name, t});
+    }();
+    return sprite;
+}
+
 platform::SpritePtr BoardPreviewSprite(int look) {
     // Drawn once per process and never changed afterwards.
     static const std::array<platform::SpritePtr, 3> sprites = [] {
@@ -96,8 +107,8 @@ void BuildMainPanel(platform::Device& d, Transform* root, MainMenuUI* menu) {
     GameObject* panel = MakePanel(d, root, "MainMenuPanel");
     menu->mainMenu = panel;
     Transform* p = &panel->transform;
-    MakeText(d, p, "Title", "HOMEWARD", {0.5f, 0}, {640, 120}, {0, 70}, 76, GOLD);
-    MakeText(d, p, "Subtitle", "Race your tokens home!", {0.5f, 0}, {640, 50}, {0, 180}, 30);
+    MakeText(d, p, "Title", "HOMEWARD", {0.5f, 0}, {640, 120}, {0, 110}, 76, GOLD);
+    MakeText(d, p, "Subtitle", "Race your tokens home!", {0.5f, 0}, {640, 50}, {0, 220}, 30);
 
     GameObject* carousel = MakeBox(d, p, "ThemeCarousel", {0.5f, 0.5f}, {720, 560}, {0, -160});
     GameObject* holder =
@@ -135,32 +146,33 @@ void BuildMainPanel(platform::Device& d, Transform* root, MainMenuUI* menu) {
     Button(d, p, "RightThemeButton", ">", {1, 0.5f}, {80, 160}, {-10, -160},
            [menu] { menu->RightTheme(); });
 
-    GameObject* dots = MakeBox(d, p, "ThemeDots", {0.5f, 0.5f}, {160, 30}, {0, 150});
+    GameObject* dots = MakeBox(d, p, "ThemeDots", {0.5f, 0.5f}, {160, 30}, {0, 205});
     for (int i = 0; i < 3; ++i) {
         const Vector2 at{-45.0f + 45.0f * i, 0};
         MakeImage(d, &dots->transform, "ThemeDotBase" + std::to_string(i), {0.5f, 0.5f}, {20, 20},
-                  at, DIM)
+                  at, DIM, DotSprite())
             ->raycastTarget = false;
         platform::Image* dot = MakeImage(d, &dots->transform, "ThemeDot" + std::to_string(i),
-                                         {0.5f, 0.5f}, {24, 24}, at, GOLD);
+                                         {0.5f, 0.5f}, {24, 24}, at, GOLD, DotSprite());
         dot->raycastTarget = false;
         menu->themeDots[i] = &dot->gameObject();
     }
 
     menu->playButton =
-        &Button(d, p, "PlayButton", "PLAY", {0.5f, 1}, {340, 110}, {0, -330}, [menu] {
+        &Button(d, p, "PlayButton", "PLAY", {0.5f, 1}, {340, 110}, {0, -290}, [menu] {
              menu->Play();
          })->gameObject();
-    Button(d, p, "WebPageButton", "OUR WEBSITE", {0.5f, 1}, {300, 80}, {-165, -180},
+    Button(d, p, "WebPageButton", "OUR WEBSITE", {0.5f, 1}, {300, 80}, {-165, -120},
            [menu] { menu->OpenURL(); });
-    Button(d, p, "ExitButton", "EXIT", {0.5f, 1}, {300, 80}, {165, -180}, [menu] { menu->Exit(); });
+    Button(d, p, "ExitButton", "EXIT", {0.5f, 1}, {300, 80}, {165, -120}, [menu] { menu->Exit(); });
 }
 
 // A full-screen panel of a theme, hidden until a button opens it.
 GameObject* ThemePanel(platform::Device& d, Transform* root, const std::string& name,
                        const std::string& title, Color background = PANEL) {
     GameObject* panel = MakePanel(d, root, name, background);
-    MakeText(d, &panel->transform, name + "Title", title, {0.5f, 0}, {660, 100}, {0, 80}, 48, GOLD);
+    MakeText(d, &panel->transform, name + "Title", title, {0.5f, 0}, {660, 100}, {0, 115}, 48,
+             GOLD);
     panel->SetActive(false);
     return panel;
 }
@@ -239,37 +251,40 @@ void BuildPlayerSelection(platform::Device& d, Transform* root, MainMenuUI* menu
     const auto& parties = assets::Parties(theme);
 
     if (theme == assets::Theme::Political) {
-        GameObject* list = MakeBox(d, p, "PoliticalPartyList", {0.5f, 0}, {680, 420}, {0, 190});
+        GameObject* list = MakeBox(d, p, "PoliticalPartyList", {0.5f, 0}, {680, 400}, {0, 225});
         for (int k = 0; k < static_cast<int>(parties.size()); ++k) {
-            const Vector2 at{-255.0f + 170.0f * (k % 4), -105.0f + 210.0f * (k / 4)};
-            PartyEntry(d, &list->transform, "PoliticalParty" + std::to_string(k), {160, 200}, at,
+            const Vector2 at{-255.0f + 170.0f * (k % 4), -100.0f + 200.0f * (k / 4)};
+            PartyEntry(d, &list->transform, "PoliticalParty" + std::to_string(k), {160, 190}, at,
                        assets::PartySprite(theme, k), parties[k].shortName,
                        [menu, k] { menu->SelectPlayer(k); });
         }
         menu->politicalSelectionTransform = &list->transform;
     } else {
         // The film carousel: party k sits at 500 k - 1000, so the list at 1000 - 500 k shows it.
-        GameObject* list = MakeBox(d, p, "FilmyPartyList", {0.5f, 0}, {400, 360}, {0, 200});
+        // The list moves inside a strip of its own, which keeps its place on the panel.
+        GameObject* strip = MakeBox(d, p, "FilmyCarousel", {0.5f, 0}, {720, 380}, {0, 225});
+        GameObject* list =
+            MakeBox(d, &strip->transform, "FilmyPartyList", {0.5f, 0.5f}, {400, 380}, {0, 0});
         for (int k = 0; k < static_cast<int>(parties.size()); ++k) {
-            PartyEntry(d, &list->transform, "FilmyParty" + std::to_string(k), {400, 360},
+            PartyEntry(d, &list->transform, "FilmyParty" + std::to_string(k), {400, 380},
                        {500.0f * k - 1000.0f, 0}, assets::PartySprite(theme, k),
                        parties[k].shortName, [menu, k] { menu->SelectPlayer(k); });
         }
         menu->filmySelectionTransform = &list->transform;
-        Button(d, p, "FilmyLeftSelect", "<", {0, 0}, {80, 160}, {10, 300},
+        Button(d, p, "FilmyLeftSelect", "<", {0, 0}, {80, 160}, {10, 335},
                [menu] { menu->FilmyLeftSelect(); });
-        Button(d, p, "FilmyRightSelect", ">", {1, 0}, {80, 160}, {-10, 300},
+        Button(d, p, "FilmyRightSelect", ">", {1, 0}, {80, 160}, {-10, 335},
                [menu] { menu->FilmyRightSelect(); });
     }
 
     // Player count.
-    MakeText(d, p, t + "PlayersLabel", "PLAYERS", {0.5f, 0}, {400, 50}, {0, 630}, 32);
+    MakeText(d, p, t + "PlayersLabel", "PLAYERS", {0.5f, 0}, {400, 50}, {0, 640}, 32);
     std::array<GameObject*, 3> marks{};
     for (int i = 0; i < 3; ++i) {
         const int count = i + 2;
         platform::Button* b =
             Button(d, p, t + "P" + std::to_string(count) + "Button", std::to_string(count),
-                   {0.5f, 0}, {130, 90}, {-160.0f + 160.0f * i, 690}, [menu, count] {
+                   {0.5f, 0}, {130, 90}, {-160.0f + 160.0f * i, 695}, [menu, count] {
                        if (count == 2) menu->P2();
                        if (count == 3) menu->P3();
                        if (count == 4) menu->P4();
@@ -284,24 +299,24 @@ void BuildPlayerSelection(platform::Device& d, Transform* root, MainMenuUI* menu
     menu->playerCountMarks.push_back(marks);
 
     // Board selector.
-    MakeText(d, p, t + "BoardLabel", "BOARD", {0.5f, 0}, {400, 50}, {0, 810}, 32);
+    MakeText(d, p, t + "BoardLabel", "BOARD", {0.5f, 0}, {400, 50}, {0, 805}, 32);
     for (int look = 0; look < 3; ++look) {
         platform::Image* preview =
             MakeImage(d, p, t + "BoardPreview" + std::to_string(look), {0.5f, 0}, {150, 150},
-                      {0, 865}, Color::White(), BoardPreviewSprite(look));
+                      {0, 860}, Color::White(), BoardPreviewSprite(look));
         preview->raycastTarget = false;
         MakeText(d, &preview->gameObject().transform, t + "BoardName" + std::to_string(look),
                  BOARD_NAMES[look], {0.5f, 1}, {240, 40}, {0, 44}, 26);
         menu->BUttonIndex[look].push_back(&preview->gameObject());
     }
-    Button(d, p, t + "BoardLeftButton", "<", {0.5f, 0}, {80, 120}, {-150, 880},
+    Button(d, p, t + "BoardLeftButton", "<", {0.5f, 0}, {80, 120}, {-150, 875},
            [menu] { menu->LeftBtn(); });
-    Button(d, p, t + "BoardRightButton", ">", {0.5f, 0}, {80, 120}, {150, 880},
+    Button(d, p, t + "BoardRightButton", ">", {0.5f, 0}, {80, 120}, {150, 875},
            [menu] { menu->RightBtn(); });
 
-    Button(d, p, t + "PlayerSelectionBack", "BACK", {0.5f, 1}, {240, 90}, {-150, -60},
+    Button(d, p, t + "PlayerSelectionBack", "BACK", {0.5f, 1}, {240, 90}, {-150, -40},
            [menu] { menu->GoBackToPlayMenuFromLocalPlayerSelection(); });
-    Button(d, p, t + "StartGameButton", "START", {0.5f, 1}, {240, 90}, {150, -60},
+    Button(d, p, t + "StartGameButton", "START", {0.5f, 1}, {240, 90}, {150, -40},
            [menu] { menu->StartGame(); });
     (t == "Political" ? menu->politicalPlayerSelection : menu->filmyPlayerSelection) = panel;
 }
