@@ -4,7 +4,10 @@
 #include <iterator>
 #include <string>
 
+#include "assets/board_art.h"
 #include "assets/parties.h"
+#include "assets/piece_art.h"
+#include "assets/sounds.h"
 #include "match/dice_cube.h"
 #include "match/game_manager.h"
 #include "match/node.h"
@@ -41,59 +44,45 @@ using platform::GameObject;
 using platform::Vector2;
 using platform::Vector3;
 
-Color ColourOf(PlayerType t) {
-    switch (t) {
-        case PlayerType::BLUE:
-            return Color::FromBytes(40, 110, 230);
-        case PlayerType::GREEN:
-            return Color::FromBytes(40, 170, 70);
-        case PlayerType::RED:
-            return Color::FromBytes(220, 50, 50);
-        case PlayerType::YELLOW:
-            return Color::FromBytes(240, 200, 30);
-    }
-    return Color::White();
-}
-
-platform::MaterialPtr Material(const std::string& name, Color c) {
-    auto m = std::make_shared<platform::Material>();
-    m->name = name;
-    m->color = c;
-    return m;
-}
-
-platform::SpritePtr PlainSprite(const std::string& name) {
-    auto s = std::make_shared<platform::Sprite>();
-    s->name = name;
-    return s;
-}
-
 // A token: a base ring (the renderer a capture switches off), the pawn body, the party sticker
 // on top, the arrow and glow markers, a tap box and a trigger volume. The trigger reaches well
 // into a neighbouring token on the same square but never to the next square (2 units away).
 platform::Prefab TokenTemplate(PlayerType colour) {
     return {std::string("Token-") + ToString(colour), [colour](GameObject& root) {
                 platform::Device& d = root.device();
+                // The square holds the token's origin above it; the model hangs down to the board.
+                const float foot = -assets::TOKEN_STAND_HEIGHT;
                 auto* ring = root.AddComponent<platform::MeshRenderer>();
-                ring->mesh = platform::MeshKind::Cylinder;
-                ring->material = Material("token-ring", ColourOf(colour));
+                ring->mesh = platform::MeshKind::Custom;
+                ring->customMesh = assets::TokenBaseMesh();
+                ring->material = assets::TokenRingMaterial(colour);
                 GameObject* body = d.CreateObject("Body", &root.transform);
-                body->transform.localPosition = {0, 0.8f, 0};
+                body->transform.localPosition = {0, foot + 1.0f, 0};
                 auto* bodyRenderer = body->AddComponent<platform::MeshRenderer>();
-                bodyRenderer->mesh = platform::MeshKind::Cylinder;
-                bodyRenderer->material = Material("token-body", ColourOf(colour));
+                bodyRenderer->mesh = platform::MeshKind::Custom;
+                bodyRenderer->customMesh = assets::PawnMesh();
+                bodyRenderer->material = assets::TokenBodyMaterial(colour);
                 GameObject* sticker = d.CreateObject("Sticker", &root.transform);
-                sticker->transform.localPosition = {0, 1.8f, 0};
+                sticker->transform.localPosition = {0, foot + 2.45f, 0};
                 auto* stickerRenderer = sticker->AddComponent<platform::SpriteRenderer>();
-                stickerRenderer->size = {0.9f, 0.9f};
+                stickerRenderer->size = {1.1f, 1.1f};
                 sticker->AddComponent<PlayerVisual>();
+                // PlayerVisual turns the sticker's face (+z) to the camera, and a sprite seen
+                // from its +z side is mirrored: mirrored once more, it reads the right way round.
+                sticker->transform.localScale = {-1, 1, 1};
                 GameObject* arrow = d.CreateObject("Arrow", &root.transform);
-                arrow->transform.localPosition = {0, 2.8f, 0};
-                arrow->AddComponent<platform::MeshRenderer>()->material = Material("arrow", Color::White());
+                arrow->transform.localPosition = {0, foot + 3.55f, 0};
+                auto* arrowRenderer = arrow->AddComponent<platform::MeshRenderer>();
+                arrowRenderer->mesh = platform::MeshKind::Custom;
+                arrowRenderer->customMesh = assets::ArrowMesh();
+                arrowRenderer->material = assets::ArrowMaterial();
                 arrow->SetActive(false);
                 GameObject* glow = d.CreateObject("Glow", &root.transform);
-                glow->AddComponent<platform::MeshRenderer>()->material =
-                    Material("glow", Color(1, 1, 0.6f, 0.5f));
+                glow->transform.localPosition = {0, foot + 0.03f, 0};
+                glow->transform.localScale = {2.2f, 1, 2.2f};
+                auto* glowRenderer = glow->AddComponent<platform::MeshRenderer>();
+                glowRenderer->mesh = platform::MeshKind::Plane;
+                glowRenderer->material = assets::GlowMaterial();
                 glow->SetActive(false);
 
                 auto* box = root.AddComponent<platform::BoxCollider>();
@@ -104,6 +93,9 @@ platform::Prefab TokenTemplate(PlayerType colour) {
                 trigger->center = {0, 0.8f, 0};
                 trigger->radius = 0.6f;
                 auto* animator = root.AddComponent<platform::Animator>();
+                auto* dance = root.AddComponent<assets::TokenDance>();
+                dance->animator = animator;
+                dance->parts = {&body->transform, &sticker->transform};
                 auto* tc = root.AddComponent<TokenComponent>();
                 tc->partySprite = stickerRenderer;
                 tc->tokenAnimator = animator;
@@ -111,6 +103,12 @@ platform::Prefab TokenTemplate(PlayerType colour) {
                 tc->glowMarker = glow;
             }};
 }
+
+// Where the match camera stands while it frames the middle of the board, the point it looks at
+// from there (it never turns), and how far it glides from there on either axis.
+constexpr Vector3 CAMERA_OFFSET{0, 74, -32};
+constexpr Vector3 CAMERA_LOOKS_AT{0, 0, 0};
+constexpr float CAMERA_GLIDE = 1.5f;
 
 // The corner of the board next to each colour's yard, by PlayerType.
 Vector3 CornerOf(PlayerType t) {
@@ -132,10 +130,19 @@ void BuildBoardAndPieces(platform::Device& d, GameManager* gm, assets::Theme the
     GameObject* cam = d.CreateObject("Main Camera");
     cam->tag = "MainCamera";
     // High enough that every square, yard slot and token of a turned board is on the screen,
-    // clear of the seat bars above and the roll button below.
-    cam->transform.SetPosition({0, 54, -28});
-    cam->transform.LookAt({0, 0, -5});
-    cam->AddComponent<platform::Camera>()->fieldOfView = 50;
+    // clear of the seat bars above and the roll button below, wherever the camera glides
+    // within its bounds as it follows the action.
+    cam->transform.SetPosition(CAMERA_OFFSET);
+    cam->transform.LookAt(CAMERA_LOOKS_AT);
+    auto* camera = cam->AddComponent<platform::Camera>();
+    camera->fieldOfView = 50;
+    auto* follow = cam->AddComponent<DynamicCamera>();
+    follow->offset = CAMERA_OFFSET;
+    follow->minX = CAMERA_OFFSET.x - CAMERA_GLIDE;
+    follow->maxX = CAMERA_OFFSET.x + CAMERA_GLIDE;
+    follow->minZ = CAMERA_OFFSET.z - CAMERA_GLIDE;
+    follow->maxZ = CAMERA_OFFSET.z + CAMERA_GLIDE;
+    follow->cam = camera;
 
     GameObject* groundObject = d.CreateObject("Ground");
     gm->ground = groundObject->AddComponent<Ground>();
@@ -159,26 +166,48 @@ void BuildBoardAndPieces(platform::Device& d, GameManager* gm, assets::Theme the
         model->transform.localScale = {15 * board::CELL, 1, 15 * board::CELL};
         gm->boardModels[i] = model;
         gm->area[i] = d.CreateObject("Area" + std::to_string(i), &groundObject->transform);
+        assets::BuildScenery(d, gm->area[i], i);
     }
+    gm->boardTextures = assets::BoardTextures();
 
     GameObject* chair = d.CreateObject(theme == assets::Theme::Political ? "Chair" : "Trophy",
                                        &groundObject->transform);
-    chair->AddComponent<platform::MeshRenderer>()->material = Material("chair", Color::FromBytes(150, 90, 40));
+    auto* prize = chair->AddComponent<platform::MeshRenderer>();
+    prize->mesh = platform::MeshKind::Custom;
+    const bool political = theme == assets::Theme::Political;
+    prize->customMesh = political ? assets::ChairMesh() : assets::TrophyMesh();
+    prize->material = political ? assets::ChairMaterial() : assets::TrophyMaterial();
     gm->chairTransform = chair;
 
     GameObject* dieObject = d.CreateObject("Dice");
     dieObject->transform.SetPosition({0, 6, 0});
     auto* die = dieObject->AddComponent<DiceCube>();
     die->diceAnim = dieObject->AddComponent<platform::Animator>();
+    dieObject->AddComponent<assets::DieTumble>()->animator = die->diceAnim;
     for (int k = 0; k < 6; ++k) {
         die->faces[k] = d.CreateObject("Face" + std::to_string(k + 1), &dieObject->transform);
+        // A cube with the face's pips on every side, so it reads from anywhere.
+        die->faces[k]->transform.localScale = {1.8f, 1.8f, 1.8f};
+        auto* faceRenderer = die->faces[k]->AddComponent<platform::MeshRenderer>();
+        faceRenderer->material = assets::DieFaceMaterial(k + 1);
         die->faces[k]->SetActive(k == 5);
     }
     gm->dice = die;
 
     for (PlayerType c : ALL_COLOURS) {
-        GameObject* o = d.CreateObject(std::string("RollDice-") + ToString(c));
-        o->transform.SetPosition(CornerOf(c));
+        // On the board, so that a control stays at its yard's corner when the board turns.
+        GameObject* o =
+            d.CreateObject(std::string("RollDice-") + ToString(c), &groundObject->transform);
+        o->transform.localPosition = CornerOf(c);
+        // The pad covers the yard's corner square, inside the board.
+        GameObject* pad = d.CreateObject("Pad", &o->transform);
+        const Vector3 corner = CornerOf(c);
+        pad->transform.localPosition = {corner.x > 0 ? -1.0f : 1.0f, 0.03f,
+                                        corner.z > 0 ? -1.0f : 1.0f};
+        pad->transform.localScale = {board::CELL, 1, board::CELL};
+        auto* padRenderer = pad->AddComponent<platform::MeshRenderer>();
+        padRenderer->mesh = platform::MeshKind::Plane;
+        padRenderer->material = assets::RollControlMaterial(c);
         auto* control = o->AddComponent<RollDiceButton>();
         control->playerType = c;
         control->diceCube = die;
@@ -188,25 +217,26 @@ void BuildBoardAndPieces(platform::Device& d, GameManager* gm, assets::Theme the
         box->enabled = false;
         control->diceRollCollider = box;
         control->refTransform = o;
+        auto* pulse = o->AddComponent<assets::RollControlPulse>();
+        pulse->animator = control->animator;
+        pulse->pad = &pad->transform;
         gm->Rolldice[static_cast<int>(c)] = control;
+        follow->buttons.push_back(control);
     }
 }
 
 void BuildSound(platform::Device& d) {
     auto* sound = d.CreateObject("AudioManager")->AddComponent<AudioManager>();
-    static constexpr const char* CUES[AUDIO_NAME_COUNT] = {
-        "menu-play", "ballot-paper", "ballot-box", "back",      "out-of-house",
-        "reach-chair", "cut-me",    "cut-1",       "cut-2",     "win"};
-    for (const char* cue : CUES) sound->soundAudioClipArray.push_back(platform::AudioClip::Silent(cue, 0.6f));
+    sound->soundAudioClipArray = assets::CueClips();
     GameObject* music = d.CreateObject("Music");
     sound->BgSource = music->AddComponent<platform::AudioSource>();
-    sound->BgSource->clip = platform::AudioClip::Silent("music-loop", 16);
+    sound->BgSource->clip = assets::MusicLoopClip();
     sound->BgSource->loop = true;
     sound->BgSource->playOnAwake = true;
     auto* game = d.CreateObject("GameAudio")->AddComponent<GameAudio>();
-    game->DiceRollClip = platform::AudioClip::Silent("dice-roll", 0.2f);
-    game->palyerMoveClip = platform::AudioClip::Silent("token-step", 0.15f);
-    game->gameBg = platform::AudioClip::Silent("match-music", 16);
+    game->DiceRollClip = assets::DiceRollClip();
+    game->palyerMoveClip = assets::TokenStepClip();
+    game->gameBg = assets::MusicLoopClip();
 }
 
 // The ready-made phrases of the chat menu.
@@ -344,7 +374,7 @@ void BuildInterface(platform::Device& d, GameManager* gm, assets::Theme theme) {
     static constexpr PlayerType BAR_ORDER[4] = {PlayerType::RED, PlayerType::GREEN, PlayerType::YELLOW,
                                                 PlayerType::BLUE};
     for (int k = 0; k < 4; ++k) {
-        gm->playerUISpriteArray[k] = PlainSprite(std::string("bar-") + ToString(BAR_ORDER[k]));
+        gm->playerUISpriteArray[k] = assets::SeatBarSprite(BAR_ORDER[k]);
         const Vector2 at{-262.5f + 175.0f * k, 0};
         gm->playerUnhighlightedUIArray[k] =
             MakeImage(d, &bars->transform, "SeatBar" + std::to_string(k), {0.5f, 0.5f}, {165, 70}, at,
@@ -364,7 +394,7 @@ void BuildInterface(platform::Device& d, GameManager* gm, assets::Theme theme) {
     }
     gm->playerimg = pui;
     for (PlayerType c : ALL_COLOURS) {
-        gm->PlayerUi[static_cast<int>(c)] = PlainSprite(std::string("colour-") + ToString(c));
+        gm->PlayerUi[static_cast<int>(c)] = assets::ColourSprite(c);
     }
 
     gm->variantTimerText = MakeText(d, root, "VariantTimer", "", {1, 0}, {200, 60}, {-20, 130}, 40);
