@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/behaviour.h"
+#include "platform/device_static.h"
+#include "platform/ref.h"
+#include "template/achievement_defnition.h"
+
+// The achievement checks of a level-based game: they post ids when GlobalClass's progress
+// counters pass their thresholds. Posting goes through the portal's account manager, which
+// unlocks locally (UnlockAchievement) and on the portal; without one the unlock is local only.
+class AchievementManager : public platform::Behaviour {
+  public:
+    // The definitions, set up with the scene.
+    std::vector<AchievementDefnition> _achievementObj;
+
+    // The registered manager, or the first one in the loaded scenes.
+    static AchievementManager* instance();
+
+    // Registers the manager.
+    void Awake() override;
+
+    // Posts "login".
+    void Login();
+    // Posts "rescueHostage" from six rescued hostages on.
+    void RescueHostage();
+    // Posts "diffuseBomb" from six defused bombs on.
+    void DiffuseBomb();
+    // Runs the three counter checks, then posts "complete" (level 8) or "complete4" (level 4)
+    // for a won level.
+    void LevelComplete(bool isWin, int levelId);
+    // Posts "proKiller", "customer", "regularCustomer", "halfWay" and "finisher" as each holds.
+    void CheckAchievements(int kills);
+    // The definition at a position, or none.
+    const AchievementDefnition* GetAchievementFromIndex(int id) const;
+    // The first definition with that id, or none.
+    const AchievementDefnition* GetAchievementFromName(const std::string& achievementId) const;
+    // Sets the flag at position id and stores every flag under "Achievements".
+    void UnlockAchievement(int id);
+
+  private:
+    // Posts the highest of "kill80", "kill50" and "kill10" reached, if any.
+    static void EnemiesKilled();
+    // Hands an id to the account manager, or unlocks it here when there is none.
+    static void Post(const std::string& id);
+
+    static inline platform::DeviceStatic<platform::Ref<AchievementManager>> _instance;
+};

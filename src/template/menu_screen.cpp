@@ -1,0 +1,99 @@
+#include "template/menu_screen.h"
+
+#include <string>
+
+#include "platform/device.h"
+#include "platform/ui/text.h"
+#include "template/account_link.h"
+#include "template/achievement_screen.h"
+#include "template/credits_screen.h"
+#include "template/global_class.h"
+#include "template/instance_lookup.h"
+#include "template/local_data_manager.h"
+#include "ui/screen_fader.h"
+
+namespace {
+void SetActive(platform::GameObject* o, bool value) {
+    if (o) o->SetActive(value);
+}
+}  // namespace
+
+MenuScreen* MenuScreen::Instance() {
+    return LookUpInstance(instance_);
+}
+
+void MenuScreen::Awake() {
+    ScreenBase::Awake();
+    RegisterInstance(instance_, this);
+}
+
+void MenuScreen::InitScreen() {
+    ScreenBase::InitScreen(false);
+    SetActive(menuScreenGO, true);
+    SetActive(loginScreenGO, false);
+    OnScreenLoadComplete();
+}
+
+void MenuScreen::SceneLoad() {
+    ExitScreen();
+    FadeToNextScene();
+}
+
+void MenuScreen::ShowLoginUI() {
+    SetActive(loginScreenGO, true);
+    AccountLink* account = AccountLink::Find();
+    if (account && account->IsLoggedIn()) {
+        SetActive(offlineObj, false);
+        SetActive(onlineObj, true);
+        if (vessaPlayerName) vessaPlayerName->text = account->Nickname();
+    } else {
+        SetActive(offlineObj, true);
+        SetActive(onlineObj, false);
+        device().log.Info("no player logged in ");
+    }
+}
+
+void MenuScreen::ButtonClick(platform::Button* button) {
+    ScreenBase::ButtonClick(button);
+    const std::string name = NameOf(button);
+    if (name == "Single Player") {
+        SetActive(menuScreenGO, false);
+        ExitScreen();
+        SceneLoad();
+    } else if (name == "Achievements") {
+        ExitScreen();
+        if (AchievementScreen* screen = AchievementScreen::instance()) screen->InitScreen();
+    } else if (name == "Audio") {
+        ToggleSound();
+    } else if (name == "Credits") {
+        if (CreditsScreen* credits = CreditsScreen::Instance()) credits->InitScreen();
+        ExitScreen();
+    } else if (name == "Online") {
+        isUpdateInput = false;
+        SetActive(loginScreenGO, false);
+        FadeToNextScene();
+    } else if (name == "Local") {
+        SetActive(loginScreenGO, false);
+        if (LocalDataManager* local = LocalDataManager::Instance()) {
+            local->InitLocalDataManager();
+        } else {
+            device().log.Warning("No local profile in the scene");
+        }
+    }
+}
+
+void MenuScreen::ToggleSound() {
+    // Only for this run: the switch is not stored.
+    const bool turnOff = GlobalClass::SoundVoulme.Get() == 1;
+    GlobalClass::SoundVoulme = turnOff ? 0 : 1;
+    SetActive(soundUI[0], !turnOff);
+    SetActive(soundUI[1], turnOff);
+}
+
+void MenuScreen::FadeToNextScene() {
+    if (fade) {
+        fade->FadeTo(NEXT_SCENE);
+    } else {
+        device().scenes.LoadScene(NEXT_SCENE);
+    }
+}

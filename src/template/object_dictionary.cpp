@@ -1,0 +1,7 @@
+#include "template/object_dictionary.h"
+
+#include "template/instance_lookup.h"
+
+ObjectDictionary* ObjectDictionary::instance() {
+    return LookUpInstance(instance_);
+}
