@@ -6,10 +6,11 @@
 // memory per room over time.
 //
 //   room_load [--rooms N] [--seconds S] [--threads T] [--simulate-minutes M] [--sim-rooms R]
-//             [--server-cpu C] [--client-cpus A-B] [--client-sleep-us U]
+//             [--server-cpu C] [--client-cpus LIST] [--client-sleep-us U]
 //
-// --server-cpu pins the service thread to one CPU and --client-cpus the client threads to a range
-// of others, so that the clients (which cost more than the server) cannot take the server's core.
+// --server-cpu pins the service thread to one CPU and --client-cpus the client threads to others
+// (a list as taskset takes it, e.g. 3-7,9-11), so that the clients, which cost more than the
+// server, cannot take the server's core.
 // By default a client thread waits on its socket between rounds, so on loopback each datagram the
 // server sends may have to wake a client thread, in the server's send call. --client-sleep-us U
 // has the client threads sleep U µs between rounds instead and read what has come: the server's
@@ -48,15 +49,37 @@ int64_t NowNs() {
         .count();
 }
 
-// Pins a thread to CPUs first..last (none when first is negative) and names it for profilers.
-void PlaceThread(pthread_t thread, int first, int last, const char* name) {
-    pthread_setname_np(thread, name);
-    if (first < 0) return;
-    cpu_set_t set;
+// Reads a CPU list such as "3" or "2-7,9-11" into set; false if it is not one.
+bool ParseCpuList(const char* text, cpu_set_t& set) {
     CPU_ZERO(&set);
-    for (int c = first; c <= last; ++c) CPU_SET(c, &set);
-    if (pthread_setaffinity_np(thread, sizeof set, &set) != 0) {
-        std::fprintf(stderr, "room_load: could not pin %s to CPUs %d-%d\n", name, first, last);
+    const char* p = text;
+    while (*p) {
+        char* end = nullptr;
+        long first = std::strtol(p, &end, 10);
+        if (end == p || first < 0 || first >= CPU_SETSIZE) return false;
+        long last = first;
+        p = end;
+        if (*p == '-') {
+            last = std::strtol(p + 1, &end, 10);
+            if (end == p + 1 || last < first || last >= CPU_SETSIZE) return false;
+            p = end;
+        }
+        for (long c = first; c <= last; ++c) CPU_SET(static_cast<int>(c), &set);
+        if (*p == ',')
+            ++p;
+        else if (*p)
+            return false;
+    }
+    return CPU_COUNT(&set) > 0;
+}
+
+// Pins a thread to a set of CPUs (when cpus is given) and names it for profilers.
+void PlaceThread(pthread_t thread, const char* cpus, const char* name) {
+    pthread_setname_np(thread, name);
+    if (!cpus) return;
+    cpu_set_t set;
+    if (!ParseCpuList(cpus, set) || pthread_setaffinity_np(thread, sizeof set, &set) != 0) {
+        std::fprintf(stderr, "room_load: could not pin %s to CPUs %s\n", name, cpus);
     }
 }
 
@@ -278,9 +301,8 @@ struct Options {
     int threads = 8;
     int simulateMinutes = 60;
     int simRooms = 20;
-    int serverCpu = -1;  // -1: not pinned
-    int clientCpuFirst = -1;
-    int clientCpuLast = -1;
+    const char* serverCpus = nullptr;  // CPU lists as taskset takes them; null: not pinned
+    const char* clientCpus = nullptr;
     int clientSleepUs = 0;
 };
 
@@ -301,7 +323,7 @@ void LiveLoad(const Options& o) {
     std::thread serverThread([&] {
         while (!stop.load()) host.Service(1);
     });
-    PlaceThread(serverThread.native_handle(), o.serverCpu, o.serverCpu, "room-server");
+    PlaceThread(serverThread.native_handle(), o.serverCpus, "room-server");
 
     int threads = std::max(1, std::min(o.threads, o.rooms));
     std::vector<std::unique_ptr<ClientThread>> clients;
@@ -315,8 +337,7 @@ void LiveLoad(const Options& o) {
     std::vector<std::thread> workers;
     for (auto& c : clients) {
         workers.emplace_back([&c, &phase, &o] { c->Run(phase, o.clientSleepUs); });
-        PlaceThread(workers.back().native_handle(), o.clientCpuFirst, o.clientCpuLast,
-                    "room-clients");
+        PlaceThread(workers.back().native_handle(), o.clientCpus, "room-clients");
     }
 
     auto deadline = Clock::now() + std::chrono::seconds(60);
@@ -464,17 +485,13 @@ int main(int argc, char** argv) {
             o.simRooms = std::max(1, static_cast<int>(v));
         } else if (a == "--client-sleep-us") {
             o.clientSleepUs = std::max(0, static_cast<int>(v));
-        } else if (a == "--server-cpu") {
-            o.serverCpu = std::max(0, static_cast<int>(v));
-        } else if (a == "--client-cpus") {
-            int first = 0, last = 0;
-            if (std::sscanf(argv[i + 1], "%d-%d", &first, &last) != 2 || first < 0 ||
-                last < first) {
-                std::fprintf(stderr, "room_load: --client-cpus wants a range such as 2-9\n");
+        } else if (a == "--server-cpu" || a == "--client-cpus") {
+            cpu_set_t set;
+            if (!ParseCpuList(argv[i + 1], set)) {
+                std::fprintf(stderr, "room_load: %s wants CPUs such as 2 or 3-7,9-11\n", a.c_str());
                 return 2;
             }
-            o.clientCpuFirst = first;
-            o.clientCpuLast = last;
+            (a == "--server-cpu" ? o.serverCpus : o.clientCpus) = argv[i + 1];
         } else {
             std::fprintf(stderr, "room_load: unknown option %s\n", a.c_str());
             return 2;
