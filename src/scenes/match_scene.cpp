@@ -343,23 +343,23 @@ void BuildPauseMenu(platform::Device& d, platform::Transform* root, GameManager*
     MakeButton(d, root, "PauseButton", "II", {0, 0}, {90, 90}, {20, 130},
                [pause] { pause->TogglePanel(); });
     GameObject* panel = MakePanel(d, root, "PausePanel", Color(0, 0, 0, 0.35f));
-    GameObject* box = MakeBox(d, &panel->transform, "PauseBox", {0.5f, 1}, {640, 600}, {0, -40});
+    GameObject* box = MakeBox(d, &panel->transform, "PauseBox", {0.5f, 1}, {640, 480}, {0, -30});
     box->AddComponent<platform::Image>()->color = Color::FromBytes(40, 56, 98);
     platform::Transform* b = &box->transform;
-    MakeText(d, b, "PauseTitle", "PAUSED", {0.5f, 0}, {600, 80}, {0, 20}, 48,
+    MakeText(d, b, "PauseTitle", "PAUSED", {0.5f, 0}, {600, 70}, {0, 15}, 48,
              Color::FromBytes(255, 204, 64));
-    MakeSwitch(d, b, "FollowCameraToggle", "Camera follows the action", {0, 110},
+    MakeSwitch(d, b, "FollowCameraToggle", "Camera follows the action", {0, 90},
                !pause->cam || pause->cam->isDynamic,
                [pause](bool on) { pause->SetDynamicCam(on); });
-    MakeSwitch(d, b, "ColourEffectsToggle", "Colour effects", {0, 195},
+    MakeSwitch(d, b, "ColourEffectsToggle", "Colour effects", {0, 170},
                !pause->cc || pause->cc->enabled, [pause](bool on) { pause->SetCC(on); });
-    MakeButton(d, b, "RotateBoardButton", "TURN BOARD", {0.5f, 0}, {300, 80}, {0, 290},
+    MakeButton(d, b, "RotateBoardButton", "TURN BOARD", {0.5f, 0}, {300, 80}, {0, 255},
                [pause] { pause->Rotate(); });
-    MakeButton(d, b, "ResumeButton", "RESUME", {0.5f, 1}, {180, 90}, {-200, -30},
+    MakeButton(d, b, "ResumeButton", "RESUME", {0.5f, 1}, {180, 90}, {-200, -25},
                [pause] { pause->Close(); });
-    MakeButton(d, b, "RetryButton", "RETRY", {0.5f, 1}, {180, 90}, {0, -30},
+    MakeButton(d, b, "RetryButton", "RETRY", {0.5f, 1}, {180, 90}, {0, -25},
                [pause] { pause->Retry(); });
-    MakeButton(d, b, "MenuButton", "MENU", {0.5f, 1}, {180, 90}, {200, -30},
+    MakeButton(d, b, "MenuButton", "MENU", {0.5f, 1}, {180, 90}, {200, -25},
                [pause] { pause->Menu(); });
     pause->panel = panel;
 }
