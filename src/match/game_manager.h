@@ -41,7 +41,7 @@ public:
 
 // The one controller of a match scene: set-up, turns, automatic play and the end of the match.
 // Its behaviour is split by concern over game_manager_*.cpp: setup, turns, auto, results,
-// online.
+// online, stickers (and quick chat).
 class GameManager : public platform::Behaviour {
 public:
     // The controller of the current match scene.
