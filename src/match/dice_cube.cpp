@@ -2,6 +2,7 @@
 
 #include "match/game_manager.h"
 #include "platform/device.h"
+#include "platform/net/network_view.h"
 #include "services/game_audio.h"
 
 platform::Routine DiceCube::Roll(int fixValue, std::function<void()> callback) {
@@ -51,7 +52,11 @@ void DiceCube::SetValue(int faceIndex) {
     }
 }
 
-void DiceCube::AnnounceFace(int) {
-    // The room service carries "DiceAnimPlay" and "SetValue" to the other members once the
-    // match plays online; offline there is nobody to tell.
+void DiceCube::AnnounceFace(int faceIndex) {
+    // The other members show the same tumble; outside a room there is nobody to tell.
+    GameManager* gm = GameManager::instance.Get().Get();
+    auto* view = gameObject().GetComponent<platform::net::NetworkView>();
+    if (!gm || !view || !gm->InOnlineRoom()) return;
+    view->Call("DiceAnimPlay", platform::net::Target::Others);
+    view->Call("SetValue", platform::net::Target::Others, faceIndex);
 }

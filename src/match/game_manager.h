@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,12 +13,16 @@
 #include "match/player.h"
 #include "platform/behaviour.h"
 #include "platform/device_static.h"
+#include "platform/net/network_client.h"
 #include "platform/prefab.h"
 #include "platform/ref.h"
 #include "platform/render.h"
 #include "platform/routine.h"
 
 namespace platform {
+namespace net {
+class NetworkView;
+}  // namespace net
 class Button;
 class Image;
 class Text;
@@ -28,6 +34,12 @@ class Node;
 class PlayerUi;
 class RollDiceButton;
 class ScreenFader;
+
+// One entry of an online match's seat list: which room member plays which colour.
+struct PlayerIdPlayerType {
+    PlayerType playerType = PlayerType::RED;
+    platform::net::RoomMember playerId;
+};
 
 // The seat count of the coming match: always 2..4 (above 4 stores 4, below 3 stores 2).
 class PlayerCountSetting : public platform::DeviceStatic<int> {
@@ -230,6 +242,24 @@ public:
     void AnnounceTokenChoice(const std::string& call, int id);
     // Leaves the match for the menu.
     void LeftRoom();
+
+    // The match's door to the room (set by the scene); calls go through it while in a room.
+    platform::net::NetworkView* photonView = nullptr;
+    // The seat list (which member plays which colour) and each member's time-outs by actor.
+    std::vector<PlayerIdPlayerType> playerIdPlayerTypeList;
+    std::map<int, int> playerIdAFKCountDict;
+    // True while this online match has a room to talk to.
+    bool InOnlineRoom() const;
+    // The host's set-up of the room's match: board, seats, first seat, then SetupGame.
+    void StartGameOnline();
+    // Adds the seat of the member with that 1-based member number to the seat list.
+    void AddToPlayerIdPlayerTypeListRPC(const platform::net::RoomMember& member, int number);
+    // The member of the first seat of that colour, or none.
+    std::optional<platform::net::RoomMember> GetPlayerIdFromPlayerType(PlayerType t) const;
+    // True when the call came from the member of the current seat; otherwise logs and refuses.
+    bool SentByCurrentSeat(const platform::net::CallInfo& info, const std::string& call) const;
+    // True when the call came from the host; otherwise logs and refuses.
+    static bool SentByHost(const platform::net::CallInfo& info, const std::string& call);
 
 private:
     platform::Routine MoveRoutine(Token* token);

@@ -167,7 +167,8 @@ void GameManager::StartGame() {
         ApplySeatTable(startIndex);
         SetupGame();
     }
-    // Online the host sets the room up through its remote calls (the online files).
+    // Online the host sets the room up through its remote calls.
+    if (mode == GameMode::online) StartGameOnline();
 }
 
 void GameManager::SetPlayer(int id) {

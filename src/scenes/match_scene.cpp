@@ -17,9 +17,11 @@
 #include "match/spawn_node.h"
 #include "match/token_component.h"
 #include "match/winning_ui.h"
+#include "online/match_sync.h"
 #include "platform/animator.h"
 #include "platform/camera.h"
 #include "platform/draw/color_grading.h"
+#include "platform/net/network_view.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/ui/button.h"
@@ -509,7 +511,15 @@ void BuildInterface(platform::Device& d, GameManager* gm, assets::Theme theme) {
 void Build(platform::Device& d, assets::Theme theme) {
     GameObject* controller = d.CreateObject("GameManager");
     auto* gm = controller->AddComponent<GameManager>();
+    gm->photonView = controller->AddComponent<platform::net::NetworkView>();
+    gm->photonView->viewID = online::MATCH_VIEW_ID;
+    online::RegisterMatchCalls(*gm, *gm->photonView);
     BuildBoardAndPieces(d, gm, theme);
+    if (gm->dice) {
+        auto* dieView = gm->dice->gameObject().AddComponent<platform::net::NetworkView>();
+        dieView->viewID = online::DIE_VIEW_ID;
+        online::RegisterDieCalls(*gm->dice, *gm, *dieView);
+    }
     BuildSound(d);
     BuildInterface(d, gm, theme);
     gm->partySpriteList = assets::PartySpriteList(theme);

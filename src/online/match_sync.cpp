@@ -1,0 +1,96 @@
+#include "online/match_sync.h"
+
+#include <string>
+
+#include "match/dice_cube.h"
+#include "match/game_manager.h"
+#include "platform/log.h"
+#include "platform/net/network_view.h"
+
+using platform::net::CallInfo;
+using platform::net::RoomMember;
+
+namespace online {
+
+namespace {
+
+// True when value lies in [low, high]; otherwise logs the refused call.
+bool InRange(const std::string& call, const CallInfo& info, int value, int low, int high) {
+    if (value >= low && value <= high) return true;
+    Debug::LogWarning("Dropped \"" + call + "\" from member " +
+                      std::to_string(info.sender.actorNumber) + ": " + std::to_string(value) +
+                      " is outside " + std::to_string(low) + ".." + std::to_string(high));
+    return false;
+}
+
+}  // namespace
+
+void RegisterMatchCalls(GameManager& gm, platform::net::NetworkView& view) {
+    GameManager* g = &gm;
+    // The host's set-up.
+    view.Register("SetSelectedBoard", [g](const CallInfo& info, int board) {
+        if (GameManager::SentByHost(info, "SetSelectedBoard") &&
+            InRange("SetSelectedBoard", info, board, 0, 2)) {
+            g->SetSelectedBoard(board);
+        }
+    });
+    view.Register("SetPlayer", [g](const CallInfo& info, int number) {
+        if (GameManager::SentByHost(info, "SetPlayer") &&
+            InRange("SetPlayer", info, number, 1, 4)) {
+            g->SetPlayer(number);
+        }
+    });
+    view.Register(
+        "AddToPlayerIdPlayerTypeListRPC", [g](const CallInfo& info, RoomMember member, int number) {
+            const std::string call = "AddToPlayerIdPlayerTypeListRPC";
+            if (GameManager::SentByHost(info, call) && InRange(call, info, number, 1, 4)) {
+                g->AddToPlayerIdPlayerTypeListRPC(member, number);
+            }
+        });
+    view.Register("ChangeValues", [g](const CallInfo& info, int index) {
+        if (GameManager::SentByHost(info, "ChangeValues") &&
+            InRange("ChangeValues", info, index, 0, 3)) {
+            g->ChangeValues(index);
+        }
+    });
+    view.Register("SetupGame", [g](const CallInfo& info) {
+        if (!GameManager::SentByHost(info, "SetupGame")) return;
+        if (g->isStarted) {
+            Debug::LogWarning("Dropped a second \"SetupGame\"");
+            return;
+        }
+        g->SetupGame();
+    });
+    // The current seat's inputs.
+    view.Register("SetDiceValue", [g](const CallInfo& info, int value) {
+        if (g->SentByCurrentSeat(info, "SetDiceValue") &&
+            InRange("SetDiceValue", info, value, 1, 6)) {
+            g->SetDiceValue(value);
+        }
+    });
+    view.Register("IsInteract", [g](const CallInfo& info, int id) {
+        if (g->SentByCurrentSeat(info, "IsInteract") && InRange("IsInteract", info, id, 1, 4)) {
+            g->IsInteract(id);
+        }
+    });
+    view.Register("onTokenMove", [g](const CallInfo& info, int id) {
+        if (g->SentByCurrentSeat(info, "onTokenMove") && InRange("onTokenMove", info, id, 1, 4)) {
+            g->onTokenMove(id);
+        }
+    });
+}
+
+void RegisterDieCalls(DiceCube& die, GameManager& gm, platform::net::NetworkView& view) {
+    DiceCube* d = &die;
+    GameManager* g = &gm;
+    view.Register("DiceAnimPlay", [d, g](const CallInfo& info) {
+        if (g->SentByCurrentSeat(info, "DiceAnimPlay")) d->DiceAnimPlay();
+    });
+    view.Register("SetValue", [d, g](const CallInfo& info, int face) {
+        if (g->SentByCurrentSeat(info, "SetValue") && InRange("SetValue", info, face, 0, 5)) {
+            d->SetValue(face);
+        }
+    });
+}
+
+}  // namespace online
