@@ -12,6 +12,7 @@
 #include "app/menu_robot.h"
 #include "app/options.h"
 #include "app/robot.h"
+#include "app/start_robot.h"
 #include "match/game_manager.h"
 #include "match/match_record.h"
 #include "platform/ads/house_ads.h"
@@ -24,6 +25,7 @@
 #include "scenes/main_menu_scene.h"
 #include "scenes/match_scene.h"
 #include "scenes/scene_registry.h"
+#include "scenes/start_scene.h"
 #include "services/persistent_services.h"
 #include "ui/main_menu_ui.h"
 
@@ -113,7 +115,7 @@ int RunMatch(const Options& o, Desktop& desktop) {
         seed);
     MatchRecord::current = record;
 
-    // Without --play the game opens on the menu, which writes the match settings.
+    // Without --play the game opens on the start scene; the menus write the match settings.
     const bool viaMenus = o.play.empty();
     if (!viaMenus) ApplyMatchSettings(o);
     if (o.board.value_or(0) > 2) {
@@ -122,7 +124,7 @@ int RunMatch(const Options& o, Desktop& desktop) {
     }
     const std::string scene =
         !o.scene.empty() ? o.scene
-        : viaMenus       ? main_menu_scene::NAME
+        : viaMenus       ? start_scene::NAME
                          : (o.theme == "filmy" ? match_scene::FILMY : match_scene::POLITICAL);
     // The sound plays through the mixer from the scene's first sound on.
     if (desktop.mixer) device.SetAudioBackend(std::move(desktop.mixer));
@@ -145,6 +147,7 @@ int RunMatch(const Options& o, Desktop& desktop) {
         std::fprintf(stderr, "homeward: %s\n", why.c_str());
         return 2;
     }
+    StartRobot startRobot(device);
     MenuRobot menuRobot(device, plan);
     menuRobot.LeaveAfterMatch();
     bool resultPrinted = false;
@@ -162,7 +165,10 @@ int RunMatch(const Options& o, Desktop& desktop) {
             dt = std::min(LONGEST_FRAME, std::chrono::duration<float>(now - lastFrame).count());
             lastFrame = now;
         }
-        if (o.autoplay && viaMenus) menuRobot.Tick();
+        if (o.autoplay && viaMenus) {
+            startRobot.Tick();
+            menuRobot.Tick();
+        }
         if (o.autoplay) robot.Tick();
         const bool shoot = desktop.screenshot && device.time.frameCount + 1 >= o.atFrame;
         if (shoot) {
