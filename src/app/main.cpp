@@ -1,10 +1,12 @@
 // homeward: the game program.
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -41,6 +43,8 @@ struct Desktop {
     std::unique_ptr<platform::sdl::SdlMixer> mixer;
     std::unique_ptr<platform::sdl::ImageTarget> screenshot;
     platform::draw::SceneDrawer drawer;
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+    bool drewFirstFrame = false;
 };
 
 // Writes the match's match-end line on stdout.
@@ -131,6 +135,13 @@ int RunMatch(const Options& o, Desktop& desktop) {
     if (desktop.window) {
         device.renderer = [&desktop](platform::Device& d) {
             desktop.window->Present(desktop.drawer.Build(d));
+            if (!std::exchange(desktop.drewFirstFrame, true)) {
+                const auto ms = std::chrono::duration<double, std::milli>(
+                    std::chrono::steady_clock::now() - desktop.started);
+                d.log.Info("Window: first frame drawn " + std::to_string(std::lround(ms.count())) +
+                           " ms after start, by the " + desktop.window->rendererName() +
+                           " renderer");
+            }
         };
     }
     device.LoadSceneNow(scene);

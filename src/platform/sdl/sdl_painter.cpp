@@ -81,6 +81,9 @@ SdlPainter::SdlPainter(SDL_Renderer* renderer, Log* log)
 
 SdlPainter::~SdlPainter() {
     for (auto& [key, e] : textures_) SDL_DestroyTexture(e.texture);
+    for (auto& [key, tints] : tinted_) {
+        for (auto& [tint, e] : tints) SDL_DestroyTexture(e.texture);
+    }
     for (auto& [key, e] : texts_) SDL_DestroyTexture(e.texture);
 }
 
@@ -92,12 +95,13 @@ void SdlPainter::Draw(const draw::DrawList& list) {
 
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    const Rect picture = letterbox_.OutputRect();
-    const SDL_Rect box = ToPixels(picture);
+    const SDL_Rect box = ToPixels(letterbox_.OutputRect());
     draw::Vertex bg;
     draw::SetVertexColor(bg, list.clearColor);
+    if (box.x > 0 || box.y > 0 || box.w < w || box.h < h) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);  // the bars
+        SDL_RenderClear(renderer_);
+    }
     SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
     SDL_RenderFillRect(renderer_, &box);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -125,7 +129,23 @@ void SdlPainter::SetClip(const std::optional<Rect>& clip) {
     SDL_RenderSetClipRect(renderer_, &pixels);
 }
 
-SDL_Texture* SdlPainter::TextureFor(const TexturePtr& texture) {
+const SdlPainter::TextureEntry* SdlPainter::Upload(TextureEntry& e, const Texture& texture,
+                                                   const uint32_t* pixels) {
+    e.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
+                                  texture.width, texture.height);
+    if (!e.texture) {
+        if (log_)
+            log_->Error("Drawing: cannot make texture " + texture.name + ": " + SDL_GetError());
+        return nullptr;
+    }
+    SDL_UpdateTexture(e.texture, nullptr, pixels, texture.width * 4);
+    SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
+    e.opaque = std::all_of(texture.pixels.begin(), texture.pixels.end(),
+                           [](uint32_t p) { return (p >> 24) == 0xFF; });
+    return &e;
+}
+
+const SdlPainter::TextureEntry* SdlPainter::TextureFor(const TexturePtr& texture) {
     if (!texture || texture->width <= 0 || texture->height <= 0 ||
         texture->pixels.size() < static_cast<size_t>(texture->width) * texture->height) {
         return nullptr;
@@ -134,24 +154,54 @@ SDL_Texture* SdlPainter::TextureFor(const TexturePtr& texture) {
     if (e.texture && e.source.lock() != texture) {
         SDL_DestroyTexture(e.texture);  // the address now belongs to another texture
         e.texture = nullptr;
+        tinted_.erase(texture.get());
     }
     if (!e.texture) {
         e.source = texture;
-        e.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
-                                      texture->width, texture->height);
-        if (!e.texture) {
-            if (log_)
-                log_->Error("Drawing: cannot make texture " + texture->name + ": " +
-                            SDL_GetError());
+        if (!Upload(e, *texture, texture->pixels.data())) {
             textures_.erase(texture.get());
             return nullptr;
         }
-        SDL_UpdateTexture(e.texture, nullptr, texture->pixels.data(), texture->width * 4);
-        SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
     }
     e.lastUsed = frame_;
-    return e.texture;
+    return &e;
+}
+
+const SdlPainter::TextureEntry* SdlPainter::Tinted(const TexturePtr& texture,
+                                                   const draw::Vertex& tint) {
+    const TextureEntry* plain = TextureFor(texture);
+    if (!plain) return nullptr;
+    const uint32_t key = tint.r | (tint.g << 8) | (tint.b << 16);
+    TextureEntry& e = tinted_[texture.get()][key];
+    if (!e.texture) {
+        tintScratch_.resize(texture->pixels.size());
+        for (size_t i = 0; i < tintScratch_.size(); ++i) {
+            const uint32_t p = texture->pixels[i];
+            const uint32_t r = (p & 0xFF) * tint.r / 255;
+            const uint32_t g = ((p >> 8) & 0xFF) * tint.g / 255;
+            const uint32_t b = ((p >> 16) & 0xFF) * tint.b / 255;
+            tintScratch_[i] = (p & 0xFF000000u) | (b << 16) | (g << 8) | r;
+        }
+        e.source = texture;
+        if (!Upload(e, *texture, tintScratch_.data())) {
+            tinted_[texture.get()].erase(key);
+            return plain;
+        }
+    }
+    e.lastUsed = frame_;
+    return &e;
+}
+
+void SdlPainter::Geometry(SDL_Texture* texture, bool opaque, const SDL_Vertex* vertices,
+                          int count) {
+    // Blending costs several times a plain copy in software: only what shows through blends.
+    const SDL_BlendMode mode = opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    if (texture) {
+        SDL_SetTextureBlendMode(texture, mode);
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer_, mode);
+    }
+    SDL_RenderGeometry(renderer_, texture, vertices, count, nullptr, 0);
 }
 
 void SdlPainter::DrawTriangles(const draw::DrawList& list, const draw::DrawCommand& cmd) {
@@ -159,18 +209,41 @@ void SdlPainter::DrawTriangles(const draw::DrawList& list, const draw::DrawComma
         cmd.first + cmd.count > static_cast<int>(list.vertices.size())) {
         return;
     }
-    SDL_Texture* texture = TextureFor(cmd.texture);
-    scratch_.resize(cmd.count);
     const draw::Vertex* in = list.vertices.data() + cmd.first;
+    const TextureEntry* texture = nullptr;
+    bool tinted = false;
+    if (cmd.texture) {
+        // One colour over the whole run (a flat-shaded plane, a tinted sprite): bake it in.
+        const bool uniform = std::all_of(in, in + cmd.count, [&](const draw::Vertex& v) {
+            return v.r == in->r && v.g == in->g && v.b == in->b;
+        });
+        tinted = uniform && (in->r != 255 || in->g != 255 || in->b != 255);
+        texture = tinted ? Tinted(cmd.texture, *in) : TextureFor(cmd.texture);
+        if (!texture) tinted = false;
+    }
+    scratch_.resize(cmd.count);
     const float s = letterbox_.scale;
     const Vector2 o = letterbox_.offset;
     for (int i = 0; i < cmd.count; ++i) {
         SDL_Vertex& v = scratch_[i];
         v.position = {o.x + in[i].position.x * s, o.y + in[i].position.y * s};
-        v.color = {in[i].r, in[i].g, in[i].b, in[i].a};
+        v.color = tinted ? SDL_Color{255, 255, 255, in[i].a}
+                         : SDL_Color{in[i].r, in[i].g, in[i].b, in[i].a};
         v.tex_coord = {in[i].uv.x, in[i].uv.y};
     }
-    SDL_RenderGeometry(renderer_, texture, scratch_.data(), cmd.count, nullptr, 0);
+    // Runs of triangles that are all opaque, or not, each in one call.
+    for (int start = 0; start < cmd.count;) {
+        auto opaqueAt = [&](int t) {
+            const bool solid = in[t].a == 255 && in[t + 1].a == 255 && in[t + 2].a == 255;
+            return solid && (!texture || texture->opaque);
+        };
+        const bool opaque = opaqueAt(start);
+        int end = start + 3;
+        while (end < cmd.count && opaqueAt(end) == opaque) end += 3;
+        Geometry(texture ? texture->texture : nullptr, opaque, scratch_.data() + start,
+                 end - start);
+        start = end;
+    }
 }
 
 const SdlPainter::TextEntry* SdlPainter::RenderedText(const std::string& text, int pixelSize,
@@ -240,11 +313,16 @@ void SdlPainter::DrawText(const draw::TextItem& item) {
 
 void SdlPainter::Evict() {
     const int64_t before = frame_ - KEEP_FRAMES;
-    std::erase_if(textures_, [&](auto& e) {
-        if (e.second.lastUsed >= before && !e.second.source.expired()) return false;
-        SDL_DestroyTexture(e.second.texture);
+    auto stale = [&](const TextureEntry& e) {
+        if (e.lastUsed >= before && !e.source.expired()) return false;
+        SDL_DestroyTexture(e.texture);
         return true;
-    });
+    };
+    std::erase_if(textures_, [&](auto& e) { return stale(e.second); });
+    for (auto& [texture, tints] : tinted_) {
+        std::erase_if(tints, [&](auto& e) { return stale(e.second); });
+    }
+    std::erase_if(tinted_, [](const auto& e) { return e.second.empty(); });
     std::erase_if(texts_, [&](auto& e) {
         if (e.second.lastUsed >= before) return false;
         SDL_DestroyTexture(e.second.texture);

@@ -60,6 +60,7 @@ class SdlPainter {
     struct TextureEntry {
         std::weak_ptr<const Texture> source;
         SDL_Texture* texture = nullptr;
+        bool opaque = false;  // every pixel fully opaque
         int64_t lastUsed = 0;
     };
     struct TextEntry {
@@ -72,7 +73,12 @@ class SdlPainter {
         int64_t lastUsed = 0;
     };
 
-    SDL_Texture* TextureFor(const TexturePtr& texture);
+    const TextureEntry* TextureFor(const TexturePtr& texture);
+    // The texture with its colours multiplied by one colour (a flat-shaded textured mesh):
+    // drawing it unmodulated is several times faster in software.
+    const TextureEntry* Tinted(const TexturePtr& texture, const draw::Vertex& tint);
+    const TextureEntry* Upload(TextureEntry& e, const Texture& texture, const uint32_t* pixels);
+    void Geometry(SDL_Texture* texture, bool opaque, const SDL_Vertex* vertices, int count);
     const TextEntry* RenderedText(const std::string& text, int pixelSize, bool bold);
     void DrawTriangles(const draw::DrawList& list, const draw::DrawCommand& cmd);
     void DrawText(const draw::TextItem& item);
@@ -86,6 +92,8 @@ class SdlPainter {
     int64_t frame_ = 0;
     std::vector<SDL_Vertex> scratch_;
     std::unordered_map<const Texture*, TextureEntry> textures_;
+    std::unordered_map<const Texture*, std::unordered_map<uint32_t, TextureEntry>> tinted_;
+    std::vector<uint32_t> tintScratch_;
     std::unordered_map<std::string, TextEntry> texts_;
     std::unordered_map<std::string, LayoutEntry> layouts_;
 };
