@@ -12,6 +12,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "scenes/scene_sound.h"
 #include "scenes/ui_kit.h"
 #include "services/audio_manager.h"
 #include "ui/main_menu_ui.h"
@@ -84,16 +85,6 @@ platform::SpritePtr BoardPreviewSprite(int look) {
         return s;
     }();
     return sprites[look];
-}
-
-void BuildSound(platform::Device& d) {
-    auto* sound = d.CreateObject("AudioManager")->AddComponent<AudioManager>();
-    sound->soundAudioClipArray = assets::CueClips();
-    GameObject* music = d.CreateObject("Music");
-    sound->BgSource = music->AddComponent<platform::AudioSource>();
-    sound->BgSource->clip = assets::MusicLoopClip();
-    sound->BgSource->loop = true;
-    sound->BgSource->playOnAwake = true;
 }
 
 platform::Button* Button(platform::Device& d, Transform* parent, const std::string& name,
@@ -335,7 +326,7 @@ void BuildLobby(platform::Device& d, Transform* root, MainMenuUI* menu, const st
 }  // namespace
 
 void Build(platform::Device& d) {
-    BuildSound(d);
+    BuildSceneSound(d);
     GameObject* canvas = MakeCanvas(d, "MenuCanvas", 0);
     Transform* root = &canvas->transform;
     MakePanel(d, root, "MenuBackground", BACKGROUND);

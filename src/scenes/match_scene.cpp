@@ -29,6 +29,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
 #include "scenes/board_builder.h"
+#include "scenes/scene_sound.h"
 #include "scenes/ui_kit.h"
 #include "services/audio_manager.h"
 #include "services/game_audio.h"
@@ -228,13 +229,7 @@ void BuildBoardAndPieces(platform::Device& d, GameManager* gm, assets::Theme the
 }
 
 void BuildSound(platform::Device& d) {
-    auto* sound = d.CreateObject("AudioManager")->AddComponent<AudioManager>();
-    sound->soundAudioClipArray = assets::CueClips();
-    GameObject* music = d.CreateObject("Music");
-    sound->BgSource = music->AddComponent<platform::AudioSource>();
-    sound->BgSource->clip = assets::MusicLoopClip();
-    sound->BgSource->loop = true;
-    sound->BgSource->playOnAwake = true;
+    BuildSceneSound(d);
     auto* game = d.CreateObject("GameAudio")->AddComponent<GameAudio>();
     game->DiceRollClip = assets::DiceRollClip();
     game->palyerMoveClip = assets::TokenStepClip();
