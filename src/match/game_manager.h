@@ -261,6 +261,23 @@ public:
     // True when the call came from the host; otherwise logs and refuses.
     static bool SentByHost(const platform::net::CallInfo& info, const std::string& call);
 
+    bool kickedPlayer = false;         // a removal was made and no turn has passed since
+    bool hasTriedLeavingRoom = false;  // this device has started to leave the match
+    // The host's work of a frame: the roll and choice clocks, time-outs, automatic play.
+    void UpdateOnline(float dt);
+    // The turn clock display as the host's clock stands.
+    void UpdateTimerRPC(float fill);
+    // One more time-out for that member.
+    void UpdatePlayerIdAFKCountDictRPC(const platform::net::RoomMember& member);
+    // The host removes an idle member (the current seat's) from the match.
+    void KickPlayer(const platform::net::RoomMember& member);
+    // The host sent this device back to the menu.
+    void GotoMenuRPC();
+    // The seat of that colour has left the match.
+    void OnManLeft(PlayerType colour);
+    // Back to the menu at once, without a fade.
+    void OnlyOneManLeft();
+
 private:
     platform::Routine MoveRoutine(Token* token);
     void PlayStepSound();
@@ -278,6 +295,8 @@ private:
     platform::Routine HideCelebrationLater();
 
     int currentPlayerIndex_ = 0;
+    float clockFill_ = 1;  // the host's clock when the scene has no display for it
+    platform::Routine OnlyOneManLeftLater();
 
     // ==== Stickers and quick chat (game_manager_stickers.cpp) ====================================
     // The sticker display is emojiDisplay with its image emojiDisplayImage (the end of a match

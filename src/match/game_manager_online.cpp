@@ -1,8 +1,13 @@
 // The match's remote calls. In a room every input of the match (die values, token choices, the
 // host's set-up) travels as a call to all members, the sender included; outside a room a call to
 // all members runs on this device alone, which is what a room of one would do.
+#include <algorithm>
+
 #include "match/dice_cube.h"
 #include "match/game_manager.h"
+#include "match/match_record.h"
+#include "match/node.h"
+#include "match/roll_dice_button.h"
 #include "platform/device.h"
 #include "platform/net/network_view.h"
 #include "platform/ui/image.h"
@@ -75,6 +80,7 @@ void GameManager::StartGameOnline() {
         return;
     }
     NetworkClient& net = NetworkClient::Of(device());
+    net.enableCloseConnection = true;  // the host removes idle members
     if (!net.IsMasterClient()) return;  // the host's calls set this device up
     CallOptions all;
     all.buffering = Buffering::Buffered;
@@ -105,7 +111,156 @@ void GameManager::SetMove() {
 
 void GameManager::SetMoveAutomatically() {
     automaticallyRollAndPlay = false;
-    if (dice) SetDiceValueAutomaticallyRPC(dice->value);
+    if (!dice) return;
+    if (InOnlineRoom()) {
+        photonView->Call("SetDiceValueAutomaticallyRPC", Target::All, dice->value);
+    } else {
+        SetDiceValueAutomaticallyRPC(dice->value);
+    }
+}
+
+void GameManager::UpdateTimerRPC(float fill) {
+    if (playerTime) playerTime->SetFillAmount(std::clamp(fill, 0.0f, 1.0f));
+}
+
+void GameManager::UpdatePlayerIdAFKCountDictRPC(const RoomMember& member) {
+    ++playerIdAFKCountDict[member.actorNumber];
+}
+
+void GameManager::UpdateOnline(float dt) {
+    if (!isStarted || !currentPlayer || !InOnlineRoom() || !photonView) return;
+    NetworkClient& net = NetworkClient::Of(device());
+    if (!net.IsMasterClient()) return;
+    CallOptions latest;
+    latest.target = Target::Others;
+    latest.buffering = Buffering::Latest;
+    CallOptions othersBuffered;
+    othersBuffered.target = Target::Others;
+    othersBuffered.buffering = Buffering::Buffered;
+    // Lowers the display by one frame and tells the others; true when it has run out.
+    auto tick = [&]() {
+        float fill = playerTime ? playerTime->fillAmount() : clockFill_;
+        fill = std::max(0.0f, fill - dt / timeLimit);
+        clockFill_ = fill;
+        UpdateTimerRPC(fill);
+        photonView->Call("UpdateTimerRPC", latest, fill);
+        return fill <= 0;
+    };
+    // Counts a time-out of the current seat's member; true while it stays below the removal.
+    auto timeOut = [&](const RoomMember& member) {
+        const int count = ++playerIdAFKCountDict[member.actorNumber];
+        photonView->Call("UpdatePlayerIdAFKCountDictRPC", othersBuffered, member);
+        return count < turnsBeforeKicking;
+    };
+    const auto member = GetPlayerIdFromPlayerType(currentPlayer->playerType);
+    if (waitingForRoll && dice && !dice->isRolling && !actionTaken) {
+        if (TaptoStart) TaptoStart->SetActive(true);
+        if (tick() && member) {
+            actionTaken = true;
+            if (timeOut(*member)) {
+                automaticallyRollAndPlay = true;
+                clockFill_ = 1;
+                photonView->Call("UpdateTimerRPC", latest, 1.0f);
+                if (RollDiceButton* control =
+                        Rolldice[static_cast<int>(currentPlayer->playerType)]) {
+                    control->PlayTurnAutomaticallyOnline();
+                }
+            } else {
+                KickPlayer(*member);
+            }
+        }
+    }
+    if (canPlayToken && currentPlayer && tick() && currentPlayer->playerType == mePlayer &&
+        member) {
+        canPlayToken = false;
+        if (timeOut(*member)) {
+            CallOptions all;
+            all.buffering = Buffering::Buffered;
+            photonView->Call("BeginTurnToPlayAutomaticallyRPC", all);
+        } else {
+            KickPlayer(*member);
+        }
+    }
+}
+
+void GameManager::KickPlayer(const RoomMember& member) {
+    if (kickedPlayer || !currentPlayer) return;
+    kickedPlayer = true;
+    NetworkClient& net = NetworkClient::Of(device());
+    const PlayerType colour = currentPlayer->playerType;
+    CallOptions all;
+    all.buffering = Buffering::Buffered;
+    Debug::Log(std::string("Removing the idle seat ") + ToString(colour));
+    if (colour == mePlayer) {
+        // The host's own seat: another member carries on as host, and this device leaves.
+        photonView->Call("OnManLeft", all, colour);
+        for (const RoomMember& m : net.PlayerListOthers()) {
+            net.SetMasterClient(m);
+            break;
+        }
+        net.LeaveRoom(true);
+        GotoMenuRPC();
+        return;
+    }
+    photonView->CallTo("GotoMenuRPC", member);
+    net.CloseConnection(member);
+    photonView->Call("OnManLeft", all, colour);
+}
+
+void GameManager::GotoMenuRPC() {
+    hasTriedLeavingRoom = true;
+    if (fader) {
+        fader->FadeTo("MainMenu");
+    } else {
+        device().scenes.LoadScene("MainMenu");
+    }
+}
+
+platform::Routine GameManager::OnlyOneManLeftLater() {
+    co_await platform::WaitForSeconds{3};
+    OnlyOneManLeft();
+}
+
+void GameManager::OnlyOneManLeft() {
+    device().scenes.LoadScene("MainMenu");
+}
+
+void GameManager::OnManLeft(PlayerType colour) {
+    int index = -1;
+    for (size_t i = 0; i < players.size(); ++i) {
+        if (players[i]->playerType == colour) {
+            index = static_cast<int>(i);
+            break;
+        }
+    }
+    if (index < 0) return;  // already gone (a second report of one departure)
+    const bool wasCurrent = currentPlayer && currentPlayer->playerType == colour;
+    std::shared_ptr<Player> seat = players[index];
+    for (Token& t : seat->tokens) {
+        // Off every square too: a later landing must not capture a token nobody sees.
+        if (Node* square = t.GetParentNodeComponent()) square->RemovePlayer(&t);
+        if (t.tokenTransform) t.tokenTransform->SetActive(false);
+    }
+    retiredPlayers.push_back(seat);
+    players.erase(players.begin() + index);
+    MatchRecord::Leave(colour);
+    Debug::Log("Player Lefted");
+    NumberOfPlayers = NumberOfPlayers.Get() - 1;
+    Debug::Log("players.Count" + std::to_string(players.size()));
+    if (!wasCurrent || players.size() <= 1) {
+        NetworkClient& net = NetworkClient::Of(device());
+        if (net.InRoom()) net.LeaveRoom();
+        hasTriedLeavingRoom = true;
+        StartCoroutine(OnlyOneManLeftLater());
+        return;
+    }
+    const int next = index < static_cast<int>(players.size()) ? index : 0;
+    SetCurrentPlayerIndex(next);
+    currentPlayer = players[next];
+    kickedPlayer = false;
+    waitingForRoll = true;
+    actionTaken = false;
+    OnTurnPassed();
 }
 
 void GameManager::SetDiceValue(int value) {

@@ -328,6 +328,8 @@ void GameManager::Update() {
             ShowVariantCounter();
             if (firstVariantTimer < 0) EndGame();
         }
+    } else {
+        UpdateOnline(dt);
     }
 }
 

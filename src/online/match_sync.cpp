@@ -61,6 +61,41 @@ void RegisterMatchCalls(GameManager& gm, platform::net::NetworkView& view) {
         }
         g->SetupGame();
     });
+    // The host's clocks, time-outs and removals.
+    view.Register("SetDiceValueAutomaticallyRPC", [g](const CallInfo& info, int value) {
+        const std::string call = "SetDiceValueAutomaticallyRPC";
+        if (GameManager::SentByHost(info, call) && InRange(call, info, value, 1, 6)) {
+            g->SetDiceValueAutomaticallyRPC(value);
+        }
+    });
+    view.Register("UpdateTimerRPC", [g](const CallInfo& info, float fill) {
+        if (GameManager::SentByHost(info, "UpdateTimerRPC")) g->UpdateTimerRPC(fill);
+    });
+    view.Register("UpdatePlayerIdAFKCountDictRPC", [g](const CallInfo& info, RoomMember member) {
+        if (GameManager::SentByHost(info, "UpdatePlayerIdAFKCountDictRPC")) {
+            g->UpdatePlayerIdAFKCountDictRPC(member);
+        }
+    });
+    view.Register("BeginTurnToPlayAutomaticallyRPC", [g](const CallInfo& info) {
+        if (GameManager::SentByHost(info, "BeginTurnToPlayAutomaticallyRPC")) {
+            g->BeginTurnToPlayAutomaticallyRPC();
+        }
+    });
+    view.Register("GotoMenuRPC", [g](const CallInfo& info) {
+        if (GameManager::SentByHost(info, "GotoMenuRPC")) g->GotoMenuRPC();
+    });
+    view.Register("OnManLeft", [g](const CallInfo& info, PlayerType colour) {
+        if (!InRange("OnManLeft", info, static_cast<int>(colour), 0, 3)) return;
+        const auto member = g->GetPlayerIdFromPlayerType(colour);
+        const bool own = member && member->actorNumber == info.sender.actorNumber;
+        if (!own && !info.senderWasMaster) {
+            Debug::LogWarning("Dropped \"OnManLeft\" from member " +
+                              std::to_string(info.sender.actorNumber) +
+                              ": only the leaver or the host reports a departure");
+            return;
+        }
+        g->OnManLeft(colour);
+    });
     // The current seat's inputs.
     view.Register("SetDiceValue", [g](const CallInfo& info, int value) {
         if (g->SentByCurrentSeat(info, "SetDiceValue") &&
@@ -83,11 +118,13 @@ void RegisterMatchCalls(GameManager& gm, platform::net::NetworkView& view) {
 void RegisterDieCalls(DiceCube& die, GameManager& gm, platform::net::NetworkView& view) {
     DiceCube* d = &die;
     GameManager* g = &gm;
+    // The host rolls for an idle seat, so its tumble is shown too.
     view.Register("DiceAnimPlay", [d, g](const CallInfo& info) {
-        if (g->SentByCurrentSeat(info, "DiceAnimPlay")) d->DiceAnimPlay();
+        if (info.senderWasMaster || g->SentByCurrentSeat(info, "DiceAnimPlay")) d->DiceAnimPlay();
     });
     view.Register("SetValue", [d, g](const CallInfo& info, int face) {
-        if (g->SentByCurrentSeat(info, "SetValue") && InRange("SetValue", info, face, 0, 5)) {
+        if ((info.senderWasMaster || g->SentByCurrentSeat(info, "SetValue")) &&
+            InRange("SetValue", info, face, 0, 5)) {
             d->SetValue(face);
         }
     });

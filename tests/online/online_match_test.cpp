@@ -1,5 +1,6 @@
 // Whole online matches on several devices in one process against a real room service on
 // loopback: every device must see the same match.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,7 +105,7 @@ class OnlineMatchTest : public nettest::NetFixture {
     bool PlayToEnd(int maxRounds) {
         for (int i = 0; i < maxRounds; ++i) {
             bool all = true;
-            for (auto& s : seats) all = all && s->record->ended();
+            for (auto& s : seats) all = all && (!s->playing || s->record->ended());
             if (all) return true;
             Round();
         }
@@ -190,6 +191,36 @@ TEST_F(OnlineMatchTest, ForgedCallsAreDroppedEverywhere) {
     EXPECT_EQ(seats[0]->lines.size(), before);
     EXPECT_EQ(host->players.size(), 2u);
     EXPECT_EQ(host->currentPlayer->playerType, PlayerType::RED);
+}
+
+// An idle member's first two time-outs are rolled and played for it by the host; the third
+// sends it to the menu and closes its connection, and the others play on without its seat.
+TEST_F(OnlineMatchTest, AnIdleMemberIsPlayedForTwiceAndRemovedAtItsThirdTimeOut) {
+    Room(3);
+    seats[2]->playing = false;
+    StartMatch();
+    const int idleActor = seats[2]->member->client->LocalPlayer().actorNumber;
+    auto idleMoves = [&](Seat& s) {
+        int n = 0;
+        for (const auto& l : s.lines) {
+            if (l.rfind("{\"e\":\"roll\",\"seat\":\"GREEN\"", 0) == 0) ++n;
+        }
+        return n;
+    };
+    GameManager* host = Gm(*seats[0]);
+    ASSERT_TRUE(PlayToEnd(400000)) << "the others did not finish";
+    EXPECT_EQ(host->playerIdAFKCountDict[idleActor], 3);
+    EXPECT_EQ(Gm(*seats[1])->playerIdAFKCountDict[idleActor], 3);
+    EXPECT_GE(idleMoves(*seats[0]), 2);  // at least its two automatic rolls
+    EXPECT_EQ(host->players.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(Shared(seats[i]->lines), Shared(seats[0]->lines)) << "member " << i + 1;
+        EXPECT_TRUE(std::find(seats[i]->lines.begin(), seats[i]->lines.end(),
+                              "{\"e\":\"leave\",\"seat\":\"GREEN\"}") != seats[i]->lines.end());
+    }
+    EXPECT_TRUE(PumpUntil([&] { return !seats[2]->member->client->IsConnected(); }));
+    Device::Scope scope(seats[2]->member->device());
+    EXPECT_EQ(seats[2]->member->device().scenes.GetActiveScene().name, "MainMenu");
 }
 
 }  // namespace
