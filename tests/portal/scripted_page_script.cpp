@@ -20,12 +20,18 @@ std::shared_ptr<ScriptedPageScript> ScriptedPageScript::Install(platform::Device
 }
 
 void ScriptedPageScript::Answer(const std::string& type, std::string data, int delayFrames) {
-    script_[type] = {Kind::Response, std::move(data), delayFrames};
+    script_[type] = {Kind::Response, std::move(data), delayFrames, nullptr};
+}
+
+void ScriptedPageScript::AnswerWith(const std::string& type,
+                                    std::function<std::string(const Request&)> data,
+                                    int delayFrames) {
+    script_[type] = {Kind::Response, "", delayFrames, std::move(data)};
 }
 
 void ScriptedPageScript::AnswerAuth(const std::string& type, std::string authJson,
                                     int delayFrames) {
-    script_[type] = {Kind::Auth, std::move(authJson), delayFrames};
+    script_[type] = {Kind::Auth, std::move(authJson), delayFrames, nullptr};
 }
 
 void ScriptedPageScript::SendReady() {
@@ -50,6 +56,12 @@ std::string ScriptedPageScript::LastData(const std::string& type) const {
     return "";
 }
 
+int ScriptedPageScript::CountOf(const std::string& type) const {
+    int n = 0;
+    for (const Request& r : calls) n += r.type == type;
+    return n;
+}
+
 void ScriptedPageScript::Init(const std::string& app, const std::string& ads) {
     ++initCount;
     appId = app;
@@ -62,9 +74,9 @@ void ScriptedPageScript::Call(int id, const std::string& request, const std::str
     auto it = script_.find(request);
     if (it == script_.end()) return;
     const Reply& reply = it->second;
-    std::string text = reply.kind == Kind::Auth
-                           ? reply.text
-                           : request + "[" + std::to_string(id) + "]:" + reply.text;
+    const std::string data = reply.data ? reply.data(calls.back()) : reply.text;
+    std::string text =
+        reply.kind == Kind::Auth ? data : request + "[" + std::to_string(id) + "]:" + data;
     Schedule(reply.kind, std::move(text), reply.delayFrames);
 }
 

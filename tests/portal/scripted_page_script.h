@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -35,6 +36,9 @@ class ScriptedPageScript : public platform::PageScript {
     void Answer(const std::string& type, std::string data, int delayFrames = 0);
     // Answers every later request of a type with this authentication JSON.
     void AnswerAuth(const std::string& type, std::string authJson, int delayFrames = 0);
+    // Answers every later request of a type with the data the function gives for it.
+    void AnswerWith(const std::string& type, std::function<std::string(const Request&)> data,
+                    int delayFrames = 0);
     // Stops answering a type.
     void Forget(const std::string& type) { script_.erase(type); }
 
@@ -52,6 +56,8 @@ class ScriptedPageScript : public platform::PageScript {
     std::vector<Request> calls;
     // The data text of the last request of a type (fails the test when there is none).
     std::string LastData(const std::string& type) const;
+    // How many requests of a type arrived.
+    int CountOf(const std::string& type) const;
 
     void Init(const std::string& appId, const std::string& adsId) override;
     void Call(int id, const std::string& request, const std::string& jsonData) override;
@@ -63,6 +69,7 @@ class ScriptedPageScript : public platform::PageScript {
         Kind kind;
         std::string text;
         int delayFrames;
+        std::function<std::string(const Request&)> data;
     };
     struct Due {
         int64_t frame;
