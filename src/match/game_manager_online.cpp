@@ -80,7 +80,7 @@ void GameManager::StartGameOnline() {
         return;
     }
     NetworkClient& net = NetworkClient::Of(device());
-    net.enableCloseConnection = true;  // the host removes idle members
+    net.enableCloseConnection = true;   // the host removes idle members
     if (!net.IsMasterClient()) return;  // the host's calls set this device up
     CallOptions all;
     all.buffering = Buffering::Buffered;
@@ -296,10 +296,20 @@ void GameManager::AnnounceTokenChoice(const std::string& call, int id) {
 }
 
 void GameManager::LeftRoom() {
-    // Offline the match simply returns to the menu through the fader.
-    if (fader) {
-        fader->FadeTo("MainMenu");
-    } else {
-        device().scenes.LoadScene("MainMenu");
+    if (hasTriedLeavingRoom) return;  // a second press of an exit button
+    const bool inRoom = InOnlineRoom();
+    GotoMenuRPC();
+    if (!inRoom) return;
+    // The others hear of it first; then the host role moves on and this device leaves.
+    CallOptions all;
+    all.buffering = Buffering::Buffered;
+    photonView->Call("OnManLeft", all, mePlayer);
+    NetworkClient& net = NetworkClient::Of(device());
+    if (net.IsMasterClient()) {
+        for (const RoomMember& m : net.PlayerListOthers()) {
+            net.SetMasterClient(m);
+            break;
+        }
     }
+    if (net.InRoom()) net.LeaveRoom(true);
 }

@@ -223,4 +223,36 @@ TEST_F(OnlineMatchTest, AnIdleMemberIsPlayedForTwiceAndRemovedAtItsThirdTimeOut)
     EXPECT_EQ(seats[2]->member->device().scenes.GetActiveScene().name, "MainMenu");
 }
 
+// A member leaving during another seat's turn sends everybody to the menu three seconds later;
+// a second press of the exit button announces nothing more.
+TEST_F(OnlineMatchTest, AMemberLeavingDuringAnotherSeatsTurnEndsTheMatchForAll) {
+    Room(3);
+    StartMatch();
+    GameManager* leaver = Gm(*seats[1]);
+    ASSERT_TRUE(PumpUntil([&] {
+        Round();
+        return leaver->currentPlayer && leaver->currentPlayer->playerType != PlayerType::YELLOW;
+    }));
+    {
+        Device::Scope scope(seats[1]->member->device());
+        leaver->LeftRoom();
+        leaver->LeftRoom();
+    }
+    auto inMenu = [&](Seat& s) {
+        return s.member->device().scenes.GetActiveScene().name == "MainMenu";
+    };
+    for (int i = 0; i < 60; ++i) Round();  // one second: nobody but the leaver is in the menu
+    EXPECT_FALSE(inMenu(*seats[0]));
+    EXPECT_TRUE(PumpUntil([&] {
+        Round();
+        return inMenu(*seats[0]) && inMenu(*seats[1]) && inMenu(*seats[2]);
+    }));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(std::count(seats[i]->lines.begin(), seats[i]->lines.end(),
+                             "{\"e\":\"leave\",\"seat\":\"YELLOW\"}"),
+                  1)
+            << "member " << i + 1;
+    }
+}
+
 }  // namespace
