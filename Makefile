@@ -33,7 +33,8 @@ bench: build
 	cmake --build $(RELEASE) -j $(JOBS) --target benchmarks
 	@for b in $(RELEASE)/bench/*_bench; do echo "== $$b"; $$b; done
 
-# The message decoder of the room service under libFuzzer for FUZZ_SECONDS (clang only).
+# The message decoder of the room service and the portal bridge's answer callbacks under libFuzzer,
+# FUZZ_SECONDS each (clang only).
 FUZZ := build/fuzz
 FUZZ_SECONDS ?= 60
 fuzz:
@@ -43,6 +44,23 @@ fuzz:
 		fuzz/wire_decode_fuzz.cpp src/platform/net/wire.cpp -o $(FUZZ)/wire_decode_fuzz
 	$(FUZZ)/wire_decode_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=70000 -print_final_stats=1 \
 		$(FUZZ)/corpus fuzz/corpus
+	$(MAKE) --no-print-directory -j $(JOBS) $(FUZZ)/portal_callback_fuzz
+	mkdir -p $(FUZZ)/portal_corpus
+	$(FUZZ)/portal_callback_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -print_final_stats=1 \
+		$(FUZZ)/portal_corpus fuzz/portal_corpus
+
+# The portal bridge's answer callbacks, built object by object. clang 14 cannot place the function
+# sanitizer's prologue data in split coroutines, so that one check is left out.
+PORTAL_FUZZ_SRCS := $(wildcard src/platform/*.cpp) src/portal/korvo.cpp src/portal/korvo_operations.cpp \
+	src/portal/redaction.cpp src/portal/request_data.cpp fuzz/portal_callback_fuzz.cpp
+PORTAL_FUZZ_OBJS := $(patsubst %.cpp,$(FUZZ)/portal/%.o,$(PORTAL_FUZZ_SRCS))
+$(FUZZ)/portal/%.o: %.cpp
+	@mkdir -p $(dir $@)
+	clang++ -std=c++20 -g -O1 -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function \
+		-Isrc -DHOMEWARD_VERSION='"fuzz"' -MMD -MP -c $< -o $@
+$(FUZZ)/portal_callback_fuzz: $(PORTAL_FUZZ_OBJS)
+	clang++ -fsanitize=fuzzer,address,undefined $^ -lsqlite3 -ljpeg -o $@
+-include $(PORTAL_FUZZ_OBJS:.o=.d)
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
