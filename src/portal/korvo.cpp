@@ -135,7 +135,7 @@ void Korvo::Call(int _id, const std::string& _request, const std::string& _jsonD
         script->Call(_id, _request, _jsonData);
         return;
     }
-    Debug::Log(std::to_string(_id) + " '" + _request + "' with data: " + _jsonData);
+    Debug::Log(Redacted(std::to_string(_id) + " '" + _request + "' with data: " + _jsonData));
 }
 
 void Korvo::CallbackReady() {
@@ -173,7 +173,8 @@ void Korvo::CallbackResponse(const std::string& _responseString) {
     // One separator character follows the id; a text that ends there has no data.
     const std::string data =
         close + 2 <= _responseString.size() ? _responseString.substr(close + 2) : std::string();
-    Debug::Log("Response from JS: " + type + "[" + std::to_string(*callId) + "] = '" + data + "'");
+    Debug::Log(Redacted("Response from JS: " + type + "[" + std::to_string(*callId) + "] = '" +
+                        data + "'"));
     if (!IsKnownType(type)) {
         Debug::Log("Unhandled request type: " + type);
         File(*callId, std::any(data));
@@ -186,6 +187,11 @@ void Korvo::CallbackResponse(const std::string& _responseString) {
         return;
     }
     File(*callId, std::move(*answer));
+}
+
+std::string Korvo::Redacted(std::string text) {
+    const Korvo* korvo = Instance();
+    return korvo ? Scrub(std::move(text), korvo->SessionToken()) : text;
 }
 
 std::optional<int> Korvo::Send(const std::string& requestName,
@@ -201,7 +207,7 @@ std::optional<int> Korvo::Send(const std::string& requestName,
     const int callId = ++id;
     waitingIds_.insert(callId);
     const std::string data = ConvertListToJson(kvPairs);
-    Debug::Log("JS call [" + std::to_string(callId) + "] with JSON = " + data);
+    Debug::Log(Redacted("JS call [" + std::to_string(callId) + "] with JSON = " + data));
     Call(callId, requestName, data);
     return callId;
 }

@@ -88,6 +88,9 @@ class Korvo : public platform::Behaviour {
     // The player's locale, or the device culture's name.
     std::string Locale() const;
 
+    // The text with the live bridge's session token cut out: what any log line may show.
+    static std::string Redacted(std::string text);
+
     // The portal operations. Each checks its own preconditions, sends its pairs in order and
     // completes on the main thread; a refused operation logs why and fails at once, taking no
     // call id.

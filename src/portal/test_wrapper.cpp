@@ -17,12 +17,6 @@ const char* TrueFalse(bool value) {
     return value ? "True" : "False";
 }
 
-// Texts of the log may show anything but the session token.
-std::string Scrubbed(std::string text) {
-    const Korvo* korvo = Korvo::Instance();
-    return korvo ? KorvoAPI::Scrub(std::move(text), korvo->SessionToken()) : text;
-}
-
 // The response-logging routine: the success flag and the data record as compact JSON.
 template <class T>
 void LogResponse(const JsResponse<T>& response) {
@@ -197,8 +191,9 @@ platform::Routine TestWrapper::TakeScreenshotRoutine() {
 void TestWrapper::ButtonGetInstantValues() {
     Korvo* k = Bridge();
     if (!k) return;
-    Debug::Log(Scrubbed(std::string("logged in=") + TrueFalse(k->IsLoggedIn()) + " nickname=" +
-                        k->Nickname() + " first name=" + k->FirstName() + " pid=" + k->PID() +
-                        " date of birth=" + k->DateOfBirth() + " gender=" + k->Gender() +
-                        " language=" + k->Language() + " locale=" + k->Locale()));
+    Debug::Log(Korvo::Redacted(std::string("logged in=") + TrueFalse(k->IsLoggedIn()) +
+                               " nickname=" + k->Nickname() + " first name=" + k->FirstName() +
+                               " pid=" + k->PID() + " date of birth=" + k->DateOfBirth() +
+                               " gender=" + k->Gender() + " language=" + k->Language() +
+                               " locale=" + k->Locale()));
 }

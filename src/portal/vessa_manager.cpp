@@ -55,7 +55,7 @@ platform::Routine VessaManager::AutoLogin() {
     if (!success) {
         Debug::Log("User is not AutoLogin.");
     } else if (IsLoggedIn()) {
-        Debug::Log("Auto login success. Nickname: " + Nickname());
+        Debug::Log(KorvoAPI::Korvo::Redacted("Auto login success. Nickname: " + Nickname()));
     } else {
         Debug::Log("User cancelled AutoLogin.");
     }
@@ -82,7 +82,7 @@ platform::Routine VessaManager::Login() {
     bool success = false;
     if (korvo) success = (co_await korvo->LoginAsync()).IsSuccess();
     if (success) {
-        Debug::Log("User logged in: " + Nickname());
+        Debug::Log(KorvoAPI::Korvo::Redacted("User logged in: " + Nickname()));
         PostAchievements("getOnline");
         LoadDataFromVessa();
         co_return;
@@ -114,10 +114,12 @@ platform::Routine VessaManager::UnlockOnPortal(std::string name, std::string unl
     if (!korvo) co_return;
     const auto answer = co_await korvo->SaveAchievementAsync(name, unlockKey, false, false);
     if (answer.IsSuccess()) {
-        Debug::Log("Achievement unlocked sucessfully: \n" + answer.Data()->name + "\n" +
-                   TrueFalse(answer.Data()->unlocked));
+        Debug::Log(KorvoAPI::Korvo::Redacted("Achievement unlocked sucessfully: \n" +
+                                             answer.Data()->name + "\n" +
+                                             TrueFalse(answer.Data()->unlocked)));
     } else if (answer.Data()) {
-        Debug::Log(std::to_string(answer.Data()->errorcode) + "  " + answer.Data()->errormessage);
+        Debug::Log(KorvoAPI::Korvo::Redacted(std::to_string(answer.Data()->errorcode) + "  " +
+                                             answer.Data()->errormessage));
     }
 }
 
@@ -133,7 +135,8 @@ platform::Routine VessaManager::PostScore(int score) {
     if (answer.IsSuccess()) {
         Debug::Log("Score posted succesfully,open leaderboard window here");
     } else {
-        Debug::Log("Posting score failed " + (answer.Data() ? answer.Data()->errormessage : ""));
+        Debug::Log(KorvoAPI::Korvo::Redacted("Posting score failed " +
+                                             (answer.Data() ? answer.Data()->errormessage : "")));
     }
 }
 

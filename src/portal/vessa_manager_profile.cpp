@@ -186,7 +186,8 @@ platform::Routine VessaManager::Load() {
     const auto answer = co_await korvo->GetDataAsync(userData);
     if (answer.IsSuccess() && answer.Data()) {
         const KorvoAPI::GetData& got = *answer.Data();
-        Debug::Log("Retrieved '" + got.key + "' with value '" + got.jsondata + "'.");
+        Debug::Log(KorvoAPI::Korvo::Redacted("Retrieved '" + got.key + "' with value '" +
+                                             got.jsondata + "'."));
         ApplyProfile(got.jsondata);
         if (MainDirector* director = MainDirector::Instance()) {
             director->OnDataLoadComplete();
@@ -201,7 +202,8 @@ platform::Routine VessaManager::Load() {
         Debug::LogWarning("The profile was not loaded: the portal was not reached");
         co_return;
     }
-    Debug::LogWarning("Get failed for " + answer.Data()->key + " error : " + answer.Data()->error);
+    Debug::LogWarning(KorvoAPI::Korvo::Redacted("Get failed for " + answer.Data()->key +
+                                                " error : " + answer.Data()->error));
     isKeyPresentInServer = false;
     GlobalClass::totalCredits = 0;
     GlobalClass::currLevelIndex = 0;
@@ -226,10 +228,10 @@ platform::Routine VessaManager::Save() {
     if (!korvo) co_return;
     const auto answer = co_await korvo->SetDataAsync(userData, json);
     if (answer.IsSuccess()) {
-        Debug::Log("Posting '" + json + "' succeeded.");
+        Debug::Log(KorvoAPI::Korvo::Redacted("Posting '" + json + "' succeeded."));
         if (!isKeyPresentInServer) LoadDataFromVessa();
         co_return;
     }
-    Debug::LogError("Posting '" + json + "' failed.");
-    if (answer.Data()) Debug::LogError(answer.Data()->status);
+    Debug::LogError(KorvoAPI::Korvo::Redacted("Posting '" + json + "' failed."));
+    if (answer.Data()) Debug::LogError(KorvoAPI::Korvo::Redacted(answer.Data()->status));
 }

@@ -314,7 +314,14 @@ TEST_F(KorvoTest, TheSessionTokenNeverReachesTheLog) {
     page->SendAuth(std::string("{broken ") + test::SESSION_TOKEN);
     EXPECT_TRUE(h.LogContains("Rejected an authentication answer that is not a JSON object"));
     EXPECT_TRUE(korvo->IsLoggedIn());
-    EXPECT_TRUE(LogNeverContains(test::SESSION_TOKEN));
+    // Nor does a token that the game sends or the portal echoes in another answer.
+    const std::string token = test::SESSION_TOKEN;
+    page->Answer("tables", R"({"tables":[")" + token + R"("]})");
+    (void)korvo->SetDataAsync("k", "value " + token);
+    (void)korvo->GetTableNamesAsync();
+    page->SendResponse("mystery[10004]:" + token);
+    EXPECT_TRUE(h.LogContains("Response from JS: tables[10003] = '{\"tables\":[\"[redacted]\"]}'"));
+    EXPECT_TRUE(LogNeverContains(token));
 }
 
 }  // namespace

@@ -127,6 +127,7 @@ TEST_F(VessaManagerTest, TheFirstLoadSavesTheDefaultsAndReadsThemBack) {
     EXPECT_EQ(GlobalClass::currLevelIndex.Get(), 0);
     EXPECT_EQ(GlobalClass::currentScore.Get(), 77);
     EXPECT_EQ(GlobalClass::PlayerName.Get(), std::optional<std::string>("Ann"));
+    EXPECT_TRUE(LogNeverContains(test::SESSION_TOKEN));
     EXPECT_TRUE(GlobalClass::achievementsArray.Get()[2]);  // "getOnline" unlocked locally
 
     // With the profile known to be there, a save is not followed by a read.
