@@ -1,9 +1,27 @@
 #include "platform/sdl/sdl_window.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace platform::sdl {
+
+namespace {
+
+// True when the machine has a graphics device to accelerate drawing. Without one, OpenGL would
+// be emulated on the processor: SDL's own software renderer draws the same picture in a third
+// of the memory (about 45 MB for the whole game instead of 145 MB) and starts faster.
+bool HasGraphicsDevice() {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, Log* log,
                                            std::string& error) {
@@ -45,9 +63,16 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, Log* lo
         return nullptr;  // the destructor stops the video again
     }
     SDL_SetWindowMinimumSize(w->window_, 180, 320);
-    w->renderer_ =
-        SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+    // SDL_RENDER_DRIVER, when set, chooses for itself.
+    if (SDL_getenv("SDL_RENDER_DRIVER") || HasGraphicsDevice()) {
+        w->renderer_ = SDL_CreateRenderer(w->window_, -1,
+                                          SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    }
+    if (!w->renderer_) {
+        // The window's own framebuffer, not one more renderer underneath it.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!w->renderer_) {
         error = SDL_GetError();
         return nullptr;
