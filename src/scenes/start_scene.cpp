@@ -10,6 +10,7 @@
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/text.h"
 #include "portal/korvo.h"
+#include "portal/vessa_manager.h"
 #include "scenes/ui_kit.h"
 #include "services/persistent_services.h"
 #include "template/account_link.h"
@@ -232,6 +233,10 @@ void Build(platform::Device& d) {
     // What lives for the whole run.
     CreatePersistentServices(d);
     d.CreateObject(KorvoAPI::Korvo::CALLEE_NAME)->AddComponent<KorvoAPI::Korvo>();
+    // The portal's account manager: the screens and achievements reach it as their account link.
+    GameObject* account = d.CreateObject("VessaManager");
+    account->tag = MainDirector::DO_NOT_DESTROY_TAG;
+    account->AddComponent<VessaManager>();
     GameObject* profile = d.CreateObject("LocalDataManager");
     profile->tag = MainDirector::DO_NOT_DESTROY_TAG;
     profile->AddComponent<LocalDataManager>();
