@@ -97,7 +97,12 @@ void AchievementScreen::ShowLocalFlags() {
 }
 
 void AchievementScreen::AchievementListUpdated(const AchievementListResponse& response) {
-    if (!response.Data) return;
+    // No list from the portal (no page script on this build, or the portal failed): the player
+    // still sees what this device has unlocked.
+    if (!response.Data) {
+        ShowLocalFlags();
+        return;
+    }
     if (!response.IsSuccess) ExitScreen();
     const std::vector<PortalAchievement>& listed = *response.Data;
     const int portalUnlocked = static_cast<int>(
