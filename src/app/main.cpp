@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "app/start_robot.h"
 #include "match/game_manager.h"
 #include "match/match_record.h"
+#include "online/quick_match.h"
 #include "platform/ads/house_ads.h"
 #include "platform/device.h"
 #include "platform/draw/scene_drawer.h"
@@ -28,6 +30,7 @@
 #include "scenes/match_scene.h"
 #include "scenes/scene_registry.h"
 #include "scenes/start_scene.h"
+#include "server/embedded_server.h"
 #include "services/persistent_services.h"
 #include "ui/main_menu_ui.h"
 
@@ -70,7 +73,14 @@ void ApplyMatchSettings(const Options& o) {
     GameManager::NumberOfPlayers = o.players;
     GameManager::IsFirstVariant = o.play == "timed";
     GameManager::IsSecondVariant = o.play == "turns";
-    GameManager::gameMode = o.play == "local" ? GameMode::local : GameMode::vsai;
+    GameManager::gameMode = o.play == "local"    ? GameMode::local
+                            : o.play == "online" ? GameMode::online
+                                                 : GameMode::vsai;
+    // Until rooms hand out parties, the seats of a quick match wear parties 0..3 by colour.
+    GameManager::redPartyIndex = 0;
+    GameManager::yellowPartyIndex = 1;
+    GameManager::greenPartyIndex = 2;
+    GameManager::bluePartyIndex = 3;
     // The way into a match against the computer selects party 2 unless told otherwise.
     GameManager::selectedPartyIndex = o.party.value_or(o.play == "local" ? -1 : 2);
     GameManager::selectedBoard = o.board.value_or(2);
@@ -144,8 +154,39 @@ int RunMatch(const Options& o, Desktop& desktop) {
             }
         };
     }
-    device.LoadSceneNow(scene);
-    if (device.scenes.GetActiveScene().name != scene) {
+    const bool online = o.play == "online";
+    // Online the match scene comes with the room's host; until then the device waits in none.
+    server::EmbeddedServer embedded;
+    std::unique_ptr<online::QuickMatch> quickMatch;
+    if (online) {
+        platform::net::NetworkSettings net;
+        const size_t colon = o.server.rfind(':');
+        net.host = colon == std::string::npos ? o.server : o.server.substr(0, colon);
+        const int port = colon == std::string::npos ? 7777 : std::atoi(o.server.c_str() + colon + 1);
+        if (net.host.empty() || port <= 0 || port > 65535) {
+            std::fprintf(stderr, "homeward: --server takes HOST:PORT, not %s\n", o.server.c_str());
+            return 2;
+        }
+        net.port = static_cast<uint16_t>(port);
+        net.startLocalService = [&embedded, &device](const std::string& host, uint16_t p) {
+            server::ServerOptions so;
+            so.bind = host;
+            so.port = p;
+            std::string why;
+            if (embedded.Start(so, why)) return true;
+            // Most likely another instance started its service there meanwhile: try it.
+            device.log.Info("No room service in this process (" + why + "); trying again");
+            return true;
+        };
+        quickMatch = std::make_unique<online::QuickMatch>(device, o.players, scene);
+        if (!quickMatch->Start(net, o.name)) {
+            std::fprintf(stderr, "homeward: %s\n", quickMatch->failure().c_str());
+            return 1;
+        }
+    } else {
+        device.LoadSceneNow(scene);
+    }
+    if (!online && device.scenes.GetActiveScene().name != scene) {
         std::fprintf(stderr, "homeward: there is no scene named %s\n", scene.c_str());
         return 2;
     }
@@ -165,6 +206,7 @@ int RunMatch(const Options& o, Desktop& desktop) {
     const auto wallStart = std::chrono::steady_clock::now();
     auto lastFrame = wallStart;
     bool matchSeen = false;
+    int framesAfterResult = 0;
     for (;;) {
         float dt = STEP;
         if (desktop.window) {
@@ -180,7 +222,14 @@ int RunMatch(const Options& o, Desktop& desktop) {
             startRobot.Tick();
             menuRobot.Tick();
         }
-        if (o.autoplay) robot.Tick();
+        if (quickMatch) {
+            quickMatch->Tick();
+            if (quickMatch->failed()) {
+                std::fprintf(stderr, "homeward: %s\n", quickMatch->failure().c_str());
+                return 1;
+            }
+        }
+        if (o.autoplay && !o.afk) robot.Tick();
         const bool shoot = desktop.screenshot && device.time.frameCount + 1 >= o.atFrame;
         if (shoot) {
             device.renderer = [&desktop](platform::Device& d) {
@@ -197,12 +246,14 @@ int RunMatch(const Options& o, Desktop& desktop) {
             if (gm && gm->gameOver && record->ended() && !resultPrinted) {
                 recordFile.flush();
                 PrintResult(*gm, *record, device);
-                if (!viaMenus) return 0;
+                if (!viaMenus && !online) return 0;
                 resultPrinted = true;  // and the robot leaves through the exit button
             }
+            // Online the last calls still go out to the others before the program ends.
+            if (resultPrinted && online && ++framesAfterResult > 60) return 0;
             if (resultPrinted && device.scenes.GetActiveScene().name == main_menu_scene::NAME)
                 return 0;
-            if (!gm && (!viaMenus || (matchSeen && !resultPrinted))) {
+            if (!gm && ((!viaMenus && (!online || matchSeen)) || (matchSeen && !resultPrinted))) {
                 std::printf("{\"event\":\"match_left\",\"reason\":\"left the match scene\"}\n");
                 return 4;
             }
@@ -222,8 +273,8 @@ int RunMatch(const Options& o, Desktop& desktop) {
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - lastFrame).count();
             if (spent < STEP)
                 std::this_thread::sleep_for(std::chrono::duration<double>(STEP - spent));
-        } else if (o.speed && o.headless) {
-            const double ahead = device.time.time / *o.speed - wall;
+        } else if ((o.speed || online) && o.headless) {
+            const double ahead = device.time.time / o.speed.value_or(1.0) - wall;
             if (ahead > 0) std::this_thread::sleep_for(std::chrono::duration<double>(ahead));
         }
     }
@@ -246,10 +297,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "homeward: headless, the menus need --autoplay (or start a match "
                      "with --play vsai)\n");
-        return 2;
-    }
-    if (options->play == "online") {
-        std::fprintf(stderr, "homeward: online play is not built yet\n");
         return 2;
     }
 

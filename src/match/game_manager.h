@@ -296,6 +296,7 @@ private:
 
     int currentPlayerIndex_ = 0;
     float clockFill_ = 1;  // the host's clock when the scene has no display for it
+    float sentFill_ = 2;   // the clock value last sent to the others
     platform::Routine OnlyOneManLeftLater();
 
     // ==== Stickers and quick chat (game_manager_stickers.cpp) ====================================

@@ -2,6 +2,7 @@
 // host's set-up) travels as a call to all members, the sender included; outside a room a call to
 // all members runs on this device alone, which is what a room of one would do.
 #include <algorithm>
+#include <cmath>
 
 #include "match/dice_cube.h"
 #include "match/game_manager.h"
@@ -143,7 +144,12 @@ void GameManager::UpdateOnline(float dt) {
         fill = std::max(0.0f, fill - dt / timeLimit);
         clockFill_ = fill;
         UpdateTimerRPC(fill);
-        photonView->Call("UpdateTimerRPC", latest, fill);
+        // Each hundredth of the display, not each frame: a fast-running device would otherwise
+        // send more calls a second than the room service lets one member send.
+        if (std::abs(sentFill_ - fill) >= 0.01f || fill <= 0) {
+            sentFill_ = fill;
+            photonView->Call("UpdateTimerRPC", latest, fill);
+        }
         return fill <= 0;
     };
     // Counts a time-out of the current seat's member; true while it stays below the removal.
@@ -160,6 +166,7 @@ void GameManager::UpdateOnline(float dt) {
             if (timeOut(*member)) {
                 automaticallyRollAndPlay = true;
                 clockFill_ = 1;
+                sentFill_ = 1;
                 photonView->Call("UpdateTimerRPC", latest, 1.0f);
                 if (RollDiceButton* control =
                         Rolldice[static_cast<int>(currentPlayer->playerType)]) {

@@ -1,0 +1,72 @@
+#include "online/quick_match.h"
+
+#include <utility>
+
+#include "platform/device.h"
+
+using platform::net::DisconnectCause;
+using platform::net::JoinFailure;
+using platform::net::NetworkClient;
+using platform::net::RoomOperation;
+
+namespace online {
+
+QuickMatch::QuickMatch(platform::Device& device, int players, std::string scene)
+    : device_(device),
+      client_(NetworkClient::Of(device)),
+      players_(players),
+      scene_(std::move(scene)) {
+    client_.AddCallbackTarget(this);
+}
+
+QuickMatch::~QuickMatch() {
+    client_.RemoveCallbackTarget(this);
+}
+
+bool QuickMatch::Start(const platform::net::NetworkSettings& settings,
+                       const std::string& nickName) {
+    client_.automaticallySyncScene = true;
+    if (!nickName.empty()) client_.SetNickName(nickName);
+    if (!client_.ConnectUsingSettings(settings)) {
+        failure_ = "cannot connect to the room service";
+        return false;
+    }
+    return true;
+}
+
+void QuickMatch::OnConnectedToMaster() {
+    if (joining_) return;  // also reported after leaving a room
+    joining_ = true;
+    client_.JoinRandomRoom(players_);
+}
+
+void QuickMatch::OnJoinFailed(const JoinFailure& failure) {
+    if (failure.operation == RoomOperation::JoinRandom) {
+        platform::net::RoomOptions options;
+        options.maxPlayers = players_;
+        const std::string name =
+            "quick-" + client_.nickName() + "-" + std::to_string(device_.random.Range(0, 1000000));
+        client_.CreateRoom(name, options);
+        return;
+    }
+    failure_ = "no room to play in: " + failure.message;
+}
+
+void QuickMatch::OnDisconnected(DisconnectCause cause) {
+    if (!loaded_)
+        failure_ = std::string("the room service went away: ") + DisconnectCauseName(cause);
+}
+
+void QuickMatch::Tick() {
+    if (loaded_ || !client_.InRoom()) return;
+    if (!client_.IsMasterClient()) {
+        loaded_ = true;  // the host's load brings this device into the match
+        return;
+    }
+    if (static_cast<int>(client_.PlayerList().size()) < players_) return;
+    client_.SetRoomOpen(false);
+    client_.LoadLevel(scene_);
+    loaded_ = true;
+}
+
+}  // namespace online

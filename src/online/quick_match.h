@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+
+#include "platform/net/network_client.h"
+
+namespace platform {
+class Device;
+}
+
+namespace online {
+
+// A quick match without the menus: connects, joins any open room for that many players or makes
+// one, and once the room is full its host closes it and loads the match scene, which the others
+// follow.
+class QuickMatch : public platform::net::NetworkCallbacks {
+  public:
+    QuickMatch(platform::Device& device, int players, std::string scene);
+    ~QuickMatch() override;
+    QuickMatch(const QuickMatch&) = delete;
+    QuickMatch& operator=(const QuickMatch&) = delete;
+
+    // Starts connecting under that nickname; false (with failure()) when it cannot start.
+    bool Start(const platform::net::NetworkSettings& settings, const std::string& nickName);
+    // The host's look at the room, once a frame: loads the match when the room is full.
+    void Tick();
+    // The match scene has been asked for (on the host) or the room has been joined.
+    bool loaded() const { return loaded_; }
+    bool failed() const { return !failure_.empty(); }
+    const std::string& failure() const { return failure_; }
+
+    void OnConnectedToMaster() override;
+    void OnJoinFailed(const platform::net::JoinFailure& failure) override;
+    void OnDisconnected(platform::net::DisconnectCause cause) override;
+
+  private:
+    platform::Device& device_;
+    platform::net::NetworkClient& client_;
+    int players_;
+    std::string scene_;
+    bool joining_ = false;
+    bool loaded_ = false;
+    std::string failure_;
+};
+
+}  // namespace online
