@@ -12,9 +12,10 @@ using platform::sdl::ImageTarget;
 
 namespace {
 
-Vertex At(float x, float y, Color c) {
+Vertex At(float x, float y, Color c, Vector2 uv = {}) {
     Vertex v;
     v.position = {x, y};
+    v.uv = uv;
     SetVertexColor(v, c);
     return v;
 }
@@ -80,4 +81,29 @@ TEST(ImageTargetTest, DrawsTextsAndTexturesAndSavesAPng) {
     SDL_FreeSurface(back);
     EXPECT_FALSE(image.SavePng("/nonexistent-folder/x.png", error));
     EXPECT_FALSE(error.empty());
+}
+
+TEST(ImageTargetTest, BlendsWhatShowsThroughAndShadesTexturesByTheirVertexColour) {
+    ImageTarget image(100, 100);
+    ASSERT_TRUE(image.ok());
+    DrawList list;
+    list.Clear(100, 100, Color::Black());
+    Box(list, {0, 0, 100, 100}, Color::Green());
+    Box(list, {0, 0, 50, 50}, Color(1, 0, 0, 0.5f));  // half see-through
+    auto texture = std::make_shared<Texture>();
+    texture->width = texture->height = 2;
+    texture->pixels.assign(4, 0xFFC8C8C8);  // grey 200
+    const Color shade(0.5f, 0.5f, 0.5f, 1);
+    list.AddTriangle(At(50, 50, shade, {0, 0}), At(100, 50, shade, {1, 0}),
+                     At(100, 100, shade, {1, 1}), texture);
+    list.AddTriangle(At(50, 50, shade, {0, 0}), At(100, 100, shade, {1, 1}),
+                     At(50, 100, shade, {0, 1}), texture);
+    image.Draw(list);
+
+    const uint32_t mixed = image.PixelAt(25, 25);
+    EXPECT_NEAR(static_cast<int>(mixed & 0xFF), 128, 2) << "red over green, half and half";
+    EXPECT_NEAR(static_cast<int>((mixed >> 8) & 0xFF), 127, 2);
+    const uint32_t shaded = image.PixelAt(75, 75);
+    EXPECT_NEAR(static_cast<int>(shaded & 0xFF), 100, 2) << "grey 200 at half light";
+    EXPECT_EQ(image.PixelAt(75, 25), GREEN);
 }
