@@ -5,6 +5,9 @@
 #include <string>
 #include <system_error>
 
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/scroll_rect.h"
+
 namespace platform::sdl {
 
 namespace {
@@ -104,6 +107,7 @@ bool SdlWindow::PumpEvents(Device& device, const std::function<void(Key)>& onKey
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) open = false;
+        if (e.type == SDL_MOUSEWHEEL) Scroll(device, e.wheel.preciseY);
         if (std::optional<Key> k = input_.Handle(e, device.input)) {
             if (*k == Key::F11) ToggleFullscreen();
             if (onKey) onKey(*k);
@@ -111,6 +115,21 @@ bool SdlWindow::PumpEvents(Device& device, const std::function<void(Key)>& onKey
     }
     input_.UpdatePointer(device.input);
     return open;
+}
+
+void SdlWindow::Scroll(Device& device, float notches) {
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    const Vector2 at = input_.ToLogical({static_cast<float>(x), static_cast<float>(y)});
+    // The last one made of the views under the pointer: the innermost, as views are built.
+    ScrollRect* target = nullptr;
+    for (ScrollRect* view : device.FindObjectsOfType<ScrollRect>()) {
+        RectTransform* box = view->viewport.Get();
+        if (!box) box = &RectTransform::Of(view->gameObject());
+        if (view->isActiveAndEnabled() && box->Contains(at)) target = view;
+    }
+    // A notch away from the player shows what lies above.
+    if (target) target->ScrollBy({0, -notches * SCROLL_PIXELS_PER_NOTCH});
 }
 
 void SdlWindow::Present(const draw::DrawList& list) {

@@ -47,7 +47,12 @@ class SdlWindow {
     const std::string& rendererName() const { return rendererName_; }
 
   private:
+    // How far one notch of the mouse wheel moves a scroll view, in logical pixels.
+    static constexpr float SCROLL_PIXELS_PER_NOTCH = 60;
+
     SdlWindow() = default;
+    // Scrolls the scroll view under the pointer by wheel notches.
+    void Scroll(Device& device, float notches);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
