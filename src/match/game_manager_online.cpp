@@ -177,8 +177,12 @@ void GameManager::UpdateOnline(float dt) {
             }
         }
     }
-    if (canPlayToken && currentPlayer && tick() && currentPlayer->playerType == mePlayer &&
-        member) {
+    // The choice clock runs only while the host's own seat has rolled and not yet chosen: that
+    // is the one case its time-out acts on, and a clock left running past it would empty the
+    // display during the next roll and play a stale die value.
+    const bool choosing = canPlayToken && currentPlayer->playerType == mePlayer &&
+                          !waitingForRoll && dice && !dice->isRolling && !moveInProgress;
+    if (choosing && tick() && member) {
         canPlayToken = false;
         if (timeOut(*member)) {
             CallOptions all;
@@ -267,6 +271,8 @@ void GameManager::OnManLeft(PlayerType colour) {
     kickedPlayer = false;
     waitingForRoll = true;
     actionTaken = false;
+    UpdateTimerRPC(1);  // the next seat's clock starts full
+    clockFill_ = 1;
     OnTurnPassed();
 }
 

@@ -255,4 +255,18 @@ TEST_F(OnlineMatchTest, AMemberLeavingDuringAnotherSeatsTurnEndsTheMatchForAll) 
     }
 }
 
+// The host's own third time-out hands the host role on; the former host goes to the menu and the
+// others finish the match on the new host's clocks.
+TEST_F(OnlineMatchTest, AnIdleHostHandsTheHostRoleOnAtItsThirdTimeOut) {
+    Room(3);
+    seats[0]->playing = false;
+    StartMatch();
+    ASSERT_TRUE(PlayToEnd(400000)) << "the others did not finish";
+    EXPECT_TRUE(seats[1]->member->client->IsMasterClient());
+    EXPECT_FALSE(seats[0]->member->client->InRoom());
+    EXPECT_EQ(seats[0]->member->device().scenes.GetActiveScene().name, "MainMenu");
+    EXPECT_EQ(Shared(seats[1]->lines), Shared(seats[2]->lines));
+    EXPECT_EQ(Gm(*seats[1])->players.size(), 2u);
+}
+
 }  // namespace
