@@ -40,6 +40,11 @@ TEST(DesktopTest, WithoutADisplayTheGameSaysSoInOneLineAndNamesHeadless) {
     EXPECT_NE(r.out.find("--headless"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("display"), std::string::npos) << r.out;
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+
+    // Headless, the same machine plays on: neither display nor sound device is looked for.
+    r = Homeward(NO_DISPLAY + " SDL_AUDIODRIVER=none",
+                 "--headless --play vsai --seed 1 --max-seconds 0.3");
+    EXPECT_EQ(r.status, 3) << r.out;
 }
 
 TEST(DesktopTest, AScreenshotNeedsNoDisplayAndHasTheScreensSize) {
