@@ -24,6 +24,7 @@
 #include "platform/draw/scene_drawer.h"
 #include "platform/sdl/image_target.h"
 #include "platform/sdl/sdl_mixer.h"
+#include "platform/sdl/sdl_runtime.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/settings.h"
 #include "scenes/main_menu_scene.h"
@@ -162,7 +163,8 @@ int RunMatch(const Options& o, Desktop& desktop) {
         platform::net::NetworkSettings net;
         const size_t colon = o.server.rfind(':');
         net.host = colon == std::string::npos ? o.server : o.server.substr(0, colon);
-        const int port = colon == std::string::npos ? 7777 : std::atoi(o.server.c_str() + colon + 1);
+        const int port =
+            colon == std::string::npos ? 7777 : std::atoi(o.server.c_str() + colon + 1);
         if (net.host.empty() || port <= 0 || port > 65535) {
             std::fprintf(stderr, "homeward: --server takes HOST:PORT, not %s\n", o.server.c_str());
             return 2;
@@ -309,7 +311,8 @@ int main(int argc, char** argv) {
         // A picture drawn in memory: no window and no sound, like --headless.
         desktop.screenshot = std::make_unique<platform::sdl::ImageTarget>(720, 1280, &startLog);
         if (!desktop.screenshot->ok()) {
-            std::fprintf(stderr, "homeward: cannot draw the screenshot: %s\n", SDL_GetError());
+            std::fprintf(stderr, "homeward: cannot draw the screenshot: %s\n",
+                         desktop.screenshot->error().c_str());
             return 1;
         }
         if (options->atFrame < 1) options->atFrame = 1;
@@ -328,6 +331,6 @@ int main(int argc, char** argv) {
     const int status = RunMatch(*options, desktop);
     // The window and the mixer close before SDL goes.
     desktop = Desktop();
-    if (usesSdl) SDL_Quit();
+    if (usesSdl) platform::sdl::ShutDown();
     return status;
 }

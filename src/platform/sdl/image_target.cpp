@@ -1,6 +1,9 @@
 #include "platform/sdl/image_target.h"
 
+#include <SDL.h>
 #include <SDL_image.h>
+
+#include "platform/sdl/sdl_painter.h"
 
 namespace platform::sdl {
 
@@ -8,10 +11,19 @@ ImageTarget::ImageTarget(int width, int height, Log* log) {
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ABGR8888);
     if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
     if (!renderer_) {
-        if (log) log->Error(std::string("Drawing: no software renderer: ") + SDL_GetError());
+        error_ = SDL_GetError();
+        if (log) log->Error("Drawing: no software renderer: " + error_);
         return;
     }
     painter_ = std::make_unique<SdlPainter>(renderer_, log);
+}
+
+int ImageTarget::width() const {
+    return surface_ ? surface_->w : 0;
+}
+
+int ImageTarget::height() const {
+    return surface_ ? surface_->h : 0;
 }
 
 ImageTarget::~ImageTarget() {

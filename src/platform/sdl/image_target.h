@@ -4,13 +4,16 @@
 #include <memory>
 #include <string>
 
-#include <SDL.h>
-
 #include "platform/draw/draw_list.h"
 #include "platform/log.h"
-#include "platform/sdl/sdl_painter.h"
+
+// SDL's own types, known here only by name.
+struct SDL_Surface;
+struct SDL_Renderer;
 
 namespace platform::sdl {
+
+class SdlPainter;
 
 // A picture in memory drawn by SDL's software renderer: screenshots and tests, with no display
 // and without starting SDL's video.
@@ -23,8 +26,10 @@ class ImageTarget {
 
     // False when the image or its renderer could not be made (the reason is logged).
     bool ok() const { return renderer_ != nullptr; }
-    int width() const { return surface_ ? surface_->w : 0; }
-    int height() const { return surface_ ? surface_->h : 0; }
+    // Why it could not be made.
+    const std::string& error() const { return error_; }
+    int width() const;
+    int height() const;
 
     // Draws a frame into the image, letterboxed when the list has another shape.
     void Draw(const draw::DrawList& list);
@@ -37,6 +42,7 @@ class ImageTarget {
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SdlPainter> painter_;
+    std::string error_;
 };
 
 }  // namespace platform::sdl

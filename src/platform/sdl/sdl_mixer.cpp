@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 
 namespace platform::sdl {
 

@@ -6,10 +6,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include <SDL_mixer.h>
-
 #include "platform/audio.h"
 #include "platform/log.h"
+
+// SDL_mixer's sound, known here only by name.
+struct Mix_Chunk;
 
 namespace platform::sdl {
 

@@ -5,6 +5,10 @@
 #include <string>
 #include <system_error>
 
+#include <SDL.h>
+
+#include "platform/sdl/input_translator.h"
+#include "platform/sdl/sdl_painter.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/scroll_rect.h"
 
@@ -48,6 +52,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, Log* lo
         return nullptr;
     }
     std::unique_ptr<SdlWindow> w(new SdlWindow());
+    w->input_ = std::make_unique<InputTranslator>();
 
     // Start at the picture's size, shrunk to fit a smaller display.
     int width = options.width, height = options.height;
@@ -90,6 +95,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, Log* lo
     return w;
 }
 
+SdlWindow::SdlWindow() = default;
+
 SdlWindow::~SdlWindow() {
     painter_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -101,26 +108,26 @@ bool SdlWindow::PumpEvents(Device& device, const std::function<void(Key)>& onKey
     int ww = 0, wh = 0, ow = 0, oh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
     SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-    input_.SetGeometry(ww, wh, ow, oh, device.application.screenWidth,
-                       device.application.screenHeight);
+    input_->SetGeometry(ww, wh, ow, oh, device.application.screenWidth,
+                        device.application.screenHeight);
     bool open = true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) open = false;
         if (e.type == SDL_MOUSEWHEEL) Scroll(device, e.wheel.preciseY);
-        if (std::optional<Key> k = input_.Handle(e, device.input)) {
+        if (std::optional<Key> k = input_->Handle(e, device.input)) {
             if (*k == Key::F11) ToggleFullscreen();
             if (onKey) onKey(*k);
         }
     }
-    input_.UpdatePointer(device.input);
+    input_->UpdatePointer(device.input);
     return open;
 }
 
 void SdlWindow::Scroll(Device& device, float notches) {
     int x = 0, y = 0;
     SDL_GetMouseState(&x, &y);
-    const Vector2 at = input_.ToLogical({static_cast<float>(x), static_cast<float>(y)});
+    const Vector2 at = input_->ToLogical({static_cast<float>(x), static_cast<float>(y)});
     // The last one made of the views under the pointer: the innermost, as views are built.
     ScrollRect* target = nullptr;
     for (ScrollRect* view : device.FindObjectsOfType<ScrollRect>()) {

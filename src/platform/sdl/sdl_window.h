@@ -4,14 +4,17 @@
 #include <memory>
 #include <string>
 
-#include <SDL.h>
-
 #include "platform/device.h"
 #include "platform/draw/draw_list.h"
-#include "platform/sdl/input_translator.h"
-#include "platform/sdl/sdl_painter.h"
+
+// SDL's own types, known here only by name: the program that opens a window sees no SDL header.
+struct SDL_Window;
+struct SDL_Renderer;
 
 namespace platform::sdl {
+
+class InputTranslator;
+class SdlPainter;
 
 struct WindowOptions {
     std::string title = "Homeward";
@@ -50,14 +53,14 @@ class SdlWindow {
     // How far one notch of the mouse wheel moves a scroll view, in logical pixels.
     static constexpr float SCROLL_PIXELS_PER_NOTCH = 60;
 
-    SdlWindow() = default;
+    SdlWindow();
     // Scrolls the scroll view under the pointer by wheel notches.
     void Scroll(Device& device, float notches);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SdlPainter> painter_;
-    InputTranslator input_;
+    std::unique_ptr<InputTranslator> input_;
     bool vsync_ = false;
     std::string rendererName_;
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include "support/harness.h"
