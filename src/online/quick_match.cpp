@@ -37,16 +37,22 @@ bool QuickMatch::Start(const platform::net::NetworkSettings& settings,
 void QuickMatch::OnConnectedToMaster() {
     if (joining_) return;  // also reported after leaving a room
     joining_ = true;
-    client_.JoinRandomRoom(players_);
+    TryRoom();
+}
+
+void QuickMatch::TryRoom() {
+    // Rooms of a quick match have well-known names, so that programs started together meet in
+    // one room instead of each making its own: the first one with space is joined or made.
+    platform::net::RoomOptions options;
+    options.maxPlayers = players_;
+    client_.JoinOrCreateRoom(
+        "quick-" + std::to_string(players_) + "-" + std::to_string(roomNumber_), options);
 }
 
 void QuickMatch::OnJoinFailed(const JoinFailure& failure) {
-    if (failure.operation == RoomOperation::JoinRandom) {
-        platform::net::RoomOptions options;
-        options.maxPlayers = players_;
-        const std::string name =
-            "quick-" + client_.nickName() + "-" + std::to_string(device_.random.Range(0, 1000000));
-        client_.CreateRoom(name, options);
+    if (failure.operation == RoomOperation::JoinOrCreate && roomNumber_ < MAX_ROOMS_TRIED) {
+        ++roomNumber_;  // full, or already playing: the next one
+        TryRoom();
         return;
     }
     failure_ = "no room to play in: " + failure.message;

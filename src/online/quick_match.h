@@ -34,11 +34,15 @@ class QuickMatch : public platform::net::NetworkCallbacks {
     void OnDisconnected(platform::net::DisconnectCause cause) override;
 
   private:
+    static constexpr int MAX_ROOMS_TRIED = 1000;
+    void TryRoom();
+
     platform::Device& device_;
     platform::net::NetworkClient& client_;
     int players_;
     std::string scene_;
     bool joining_ = false;
+    int roomNumber_ = 0;
     bool loaded_ = false;
     std::string failure_;
 };
