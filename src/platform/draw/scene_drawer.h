@@ -33,6 +33,7 @@ class SceneDrawer {
 
     // Builds the frame's list from the device's current state.
     const DrawList& Build(Device& device);
+    // The list the last Build made.
     const DrawList& list() const { return list_; }
 
   private:

@@ -28,6 +28,7 @@ class ImageTarget {
     bool ok() const { return renderer_ != nullptr; }
     // Why it could not be made.
     const std::string& error() const { return error_; }
+    // The image's size in pixels.
     int width() const;
     int height() const;
 

@@ -28,8 +28,11 @@ class SdlMixer : public AudioBackend {
     SdlMixer(const SdlMixer&) = delete;
     SdlMixer& operator=(const SdlMixer&) = delete;
 
+    // Starts the source's clip on a free channel (from the start if it was playing).
     void Play(const AudioSource& source) override;
+    // Silences the source's channel.
     void Stop(const AudioSource& source) override;
+    // Takes the source's new volume or mute.
     void Changed(const AudioSource& source) override;
 
     // True while the source's sound is on a channel.
