@@ -8,6 +8,7 @@
 #include "match/match_fixture.h"
 #include "platform/camera.h"
 #include "platform/physics.h"
+#include "platform/ui/rect_transform.h"
 #include "scenes/board_builder.h"
 #include "ui/ground.h"
 
@@ -125,3 +126,42 @@ TEST_P(PickingTest, ATapAtAnObjectsScreenPositionReachesIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BoardTurns, PickingTest, ::testing::ValuesIn(BOARD_TURNS));
+
+// A whole match against the computer played through screen points only, as with a mouse: every
+// tap the robot means for an object goes to where that object shows on the screen instead.
+TEST(MousePlayTest, AMatchAgainstTheComputerCanBePlayedToTheEndByScreenTaps) {
+    MatchHarness m({});
+    test::Harness& h = m.h;
+    platform::Device::Scope scope(h.device());
+    std::vector<std::string> meant, received;
+    bool ended = false;
+    for (int frame = 0; frame < 400000 && !ended; ++frame) {
+        m.robot->Tick();
+        for (const platform::Input::Event& e : h->input.TakeEvents()) {
+            GameObject* target = e.target.Get();
+            ASSERT_EQ(e.kind, platform::Input::Event::Kind::TapOn);
+            ASSERT_NE(target, nullptr);
+            if (!target->GetComponent<TapProbe>()) target->AddComponent<TapProbe>(&received);
+            platform::Vector2 at;
+            if (auto* rect = target->GetComponent<platform::RectTransform>()) {
+                const platform::Rect r = rect->ScreenRect();
+                at = {r.x + r.width / 2, r.y + r.height / 2};
+            } else {
+                Vector3 p = target->transform.position();
+                if (auto* box = target->GetComponent<platform::BoxCollider>()) {
+                    p = target->transform.TransformPoint(box->center);
+                }
+                const Vector3 s = platform::Camera::main()->WorldToScreenPoint(p);
+                at = {s.x, s.y};
+            }
+            h->input.PushTap(at);
+            meant.push_back(target->name);
+        }
+        h.Step();
+        GameManager* gm = GameManager::instance.Get().Get();
+        ended = gm && gm->gameOver && m.record->ended();
+    }
+    EXPECT_TRUE(ended) << "after " << meant.size() << " taps";
+    EXPECT_GT(meant.size(), 20u);
+    EXPECT_EQ(received, meant) << "every tap reached what it was meant for";
+}
