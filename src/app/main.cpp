@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/desktop_shortcuts.h"
+#include "app/game_icon.h"
 #include "app/menu_robot.h"
 #include "app/options.h"
 #include "app/robot.h"
@@ -325,6 +326,7 @@ int main(int argc, char** argv) {
                          error.c_str());
             return 2;
         }
+        desktop.window->SetIcon(DrawGameIcon());
         desktop.mixer = platform::sdl::SdlMixer::Open(&startLog, error);
         if (!desktop.mixer) std::fprintf(stderr, "homeward: no sound (%s)\n", error.c_str());
     }

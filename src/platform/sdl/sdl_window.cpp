@@ -144,6 +144,20 @@ void SdlWindow::Present(const draw::DrawList& list) {
     SDL_RenderPresent(renderer_);
 }
 
+void SdlWindow::SetIcon(const Texture& icon) {
+    if (icon.width <= 0 || icon.height <= 0 ||
+        icon.pixels.size() < static_cast<size_t>(icon.width) * icon.height) {
+        return;
+    }
+    // SDL copies the pixels; the surface only lends them.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint32_t*>(icon.pixels.data()), icon.width, icon.height, 32, icon.width * 4,
+        SDL_PIXELFORMAT_ABGR8888);
+    if (!surface) return;
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
+}
+
 void SdlWindow::ToggleFullscreen() {
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);

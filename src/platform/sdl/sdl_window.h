@@ -6,6 +6,7 @@
 
 #include "platform/device.h"
 #include "platform/draw/draw_list.h"
+#include "platform/render.h"
 
 // SDL's own types, known here only by name: the program that opens a window sees no SDL header.
 struct SDL_Window;
@@ -44,6 +45,8 @@ class SdlWindow {
     void Present(const draw::DrawList& list);
     // Switches between a window and the whole screen.
     void ToggleFullscreen();
+    // Shows a picture as the window's icon.
+    void SetIcon(const Texture& icon);
     // True when showing a frame waits for the display (so the loop needs no pause of its own).
     bool vsync() const { return vsync_; }
     // The renderer's name, for the log.
