@@ -337,7 +337,7 @@ void BuildPauseMenu(platform::Device& d, platform::Transform* root, GameManager*
     pause->cam = camera ? camera->GetComponent<DynamicCamera>() : nullptr;
     pause->cc = camera ? camera->GetComponent<platform::draw::ColorGrading>() : nullptr;
 
-    MakeButton(d, root, "PauseButton", "II", {0, 0}, {90, 90}, {20, 130},
+    MakeButton(d, root, "PauseButton", "II", {0, 0}, {90, 90}, {20, 205},
                [pause] { pause->TogglePanel(); });
     GameObject* panel = MakePanel(d, root, "PausePanel", Color(0, 0, 0, 0.35f));
     GameObject* box = MakeBox(d, &panel->transform, "PauseBox", {0.5f, 1}, {640, 480}, {0, -30});
@@ -367,7 +367,8 @@ void BuildInterface(platform::Device& d, GameManager* gm, assets::Theme theme) {
     platform::Transform* root = &canvas->transform;
 
     // Seat bars along the top, a highlighted and a plain image per slot.
-    GameObject* bars = MakeBox(d, root, "SeatBars", {0.5f, 0}, {700, 90}, {0, 20});
+    // Below the advert banner, which takes the top 100 units when it shows.
+    GameObject* bars = MakeBox(d, root, "SeatBars", {0.5f, 0}, {700, 90}, {0, 104});
     static constexpr PlayerType BAR_ORDER[4] = {PlayerType::RED, PlayerType::GREEN, PlayerType::YELLOW,
                                                 PlayerType::BLUE};
     for (int k = 0; k < 4; ++k) {
@@ -394,10 +395,10 @@ void BuildInterface(platform::Device& d, GameManager* gm, assets::Theme theme) {
         gm->PlayerUi[static_cast<int>(c)] = assets::ColourSprite(c);
     }
 
-    gm->variantTimerText = MakeText(d, root, "VariantTimer", "", {1, 0}, {200, 60}, {-20, 130}, 40);
-    gm->variantInfoText = MakeText(d, root, "VariantInfo", "", {1, 0}, {200, 40}, {-20, 185}, 24);
+    gm->variantTimerText = MakeText(d, root, "VariantTimer", "", {1, 0}, {200, 60}, {-20, 200}, 40);
+    gm->variantInfoText = MakeText(d, root, "VariantInfo", "", {1, 0}, {200, 40}, {-20, 255}, 24);
 
-    GameObject* clock = MakeBox(d, root, "TurnClock", {0.5f, 0}, {120, 120}, {0, 130});
+    GameObject* clock = MakeBox(d, root, "TurnClock", {0.5f, 0}, {120, 120}, {0, 200});
     gm->playerTime = MakeImage(d, &clock->transform, "PlayerTime", {0.5f, 0.5f}, {110, 110});
     gm->playerTime->type = platform::ImageType::Filled;
     gm->turnClockPanel = clock;
