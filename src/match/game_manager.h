@@ -244,7 +244,7 @@ public:
     void LeftRoom();
 
     // The match's door to the room (set by the scene); calls go through it while in a room.
-    platform::net::NetworkView* photonView = nullptr;
+    platform::net::NetworkView* networkView = nullptr;
     // The seat list (which member plays which colour) and each member's time-outs by actor.
     std::vector<PlayerIdPlayerType> playerIdPlayerTypeList;
     std::map<int, int> playerIdAFKCountDict;

@@ -44,7 +44,7 @@ std::string Who(const CallInfo& info) {
 }  // namespace
 
 bool GameManager::InOnlineRoom() const {
-    return gameMode.Get() == GameMode::online && photonView && NetworkClient::Of(device()).InRoom();
+    return gameMode.Get() == GameMode::online && networkView && NetworkClient::Of(device()).InRoom();
 }
 
 bool GameManager::SentByHost(const CallInfo& info, const std::string& call) {
@@ -86,25 +86,25 @@ void GameManager::StartGameOnline() {
     CallOptions all;
     all.buffering = Buffering::Buffered;
     startIndex = device().random.Range(0, NumberOfPlayers.Get());
-    photonView->Call("SetSelectedBoard", all, selectedBoard.Get());
+    networkView->Call("SetSelectedBoard", all, selectedBoard.Get());
     const std::vector<RoomMember> members = net.PlayerList();
     for (size_t i = 0; i < members.size(); ++i) {
         const int number = static_cast<int>(i) + 1;
         if (members[i].isLocal) {
             SetPlayer(number);
         } else {
-            photonView->CallTo("SetPlayer", members[i], number);
+            networkView->CallTo("SetPlayer", members[i], number);
         }
-        photonView->Call("AddToPlayerIdPlayerTypeListRPC", all, members[i], number);
+        networkView->Call("AddToPlayerIdPlayerTypeListRPC", all, members[i], number);
     }
-    photonView->Call("ChangeValues", all, startIndex);
-    photonView->Call("SetupGame", all);
+    networkView->Call("ChangeValues", all, startIndex);
+    networkView->Call("SetupGame", all);
 }
 
 void GameManager::SetMove() {
     if (!dice) return;
     if (InOnlineRoom()) {
-        photonView->Call("SetDiceValue", Target::All, dice->value);
+        networkView->Call("SetDiceValue", Target::All, dice->value);
     } else {
         SetDiceValue(dice->value);
     }
@@ -114,7 +114,7 @@ void GameManager::SetMoveAutomatically() {
     automaticallyRollAndPlay = false;
     if (!dice) return;
     if (InOnlineRoom()) {
-        photonView->Call("SetDiceValueAutomaticallyRPC", Target::All, dice->value);
+        networkView->Call("SetDiceValueAutomaticallyRPC", Target::All, dice->value);
     } else {
         SetDiceValueAutomaticallyRPC(dice->value);
     }
@@ -129,7 +129,7 @@ void GameManager::UpdatePlayerIdAFKCountDictRPC(const RoomMember& member) {
 }
 
 void GameManager::UpdateOnline(float dt) {
-    if (!isStarted || !currentPlayer || !InOnlineRoom() || !photonView) return;
+    if (!isStarted || !currentPlayer || !InOnlineRoom() || !networkView) return;
     NetworkClient& net = NetworkClient::Of(device());
     if (!net.IsMasterClient()) return;
     CallOptions latest;
@@ -148,14 +148,14 @@ void GameManager::UpdateOnline(float dt) {
         // send more calls a second than the room service lets one member send.
         if (std::abs(sentFill_ - fill) >= 0.01f || fill <= 0) {
             sentFill_ = fill;
-            photonView->Call("UpdateTimerRPC", latest, fill);
+            networkView->Call("UpdateTimerRPC", latest, fill);
         }
         return fill <= 0;
     };
     // Counts a time-out of the current seat's member; true while it stays below the removal.
     auto timeOut = [&](const RoomMember& member) {
         const int count = ++playerIdAFKCountDict[member.actorNumber];
-        photonView->Call("UpdatePlayerIdAFKCountDictRPC", othersBuffered, member);
+        networkView->Call("UpdatePlayerIdAFKCountDictRPC", othersBuffered, member);
         return count < turnsBeforeKicking;
     };
     const auto member = GetPlayerIdFromPlayerType(currentPlayer->playerType);
@@ -167,7 +167,7 @@ void GameManager::UpdateOnline(float dt) {
                 automaticallyRollAndPlay = true;
                 clockFill_ = 1;
                 sentFill_ = 1;
-                photonView->Call("UpdateTimerRPC", latest, 1.0f);
+                networkView->Call("UpdateTimerRPC", latest, 1.0f);
                 if (RollDiceButton* control =
                         Rolldice[static_cast<int>(currentPlayer->playerType)]) {
                     control->PlayTurnAutomaticallyOnline();
@@ -187,7 +187,7 @@ void GameManager::UpdateOnline(float dt) {
         if (timeOut(*member)) {
             CallOptions all;
             all.buffering = Buffering::Buffered;
-            photonView->Call("BeginTurnToPlayAutomaticallyRPC", all);
+            networkView->Call("BeginTurnToPlayAutomaticallyRPC", all);
         } else {
             KickPlayer(*member);
         }
@@ -204,7 +204,7 @@ void GameManager::KickPlayer(const RoomMember& member) {
     Debug::Log(std::string("Removing the idle seat ") + ToString(colour));
     if (colour == mePlayer) {
         // The host's own seat: another member carries on as host, and this device leaves.
-        photonView->Call("OnManLeft", all, colour);
+        networkView->Call("OnManLeft", all, colour);
         for (const RoomMember& m : net.PlayerListOthers()) {
             net.SetMasterClient(m);
             break;
@@ -213,9 +213,9 @@ void GameManager::KickPlayer(const RoomMember& member) {
         GotoMenuRPC();
         return;
     }
-    photonView->CallTo("GotoMenuRPC", member);
+    networkView->CallTo("GotoMenuRPC", member);
     net.CloseConnection(member);
-    photonView->Call("OnManLeft", all, colour);
+    networkView->Call("OnManLeft", all, colour);
 }
 
 void GameManager::GotoMenuRPC() {
@@ -300,7 +300,7 @@ void GameManager::BeginTurnToPlayAutomaticallyRPC() {
 
 void GameManager::AnnounceTokenChoice(const std::string& call, int id) {
     if (InOnlineRoom()) {
-        photonView->Call(call, Target::All, id);
+        networkView->Call(call, Target::All, id);
     } else if (call == "IsInteract") {
         IsInteract(id);
     } else {
@@ -316,7 +316,7 @@ void GameManager::LeftRoom() {
     // The others hear of it first; then the host role moves on and this device leaves.
     CallOptions all;
     all.buffering = Buffering::Buffered;
-    photonView->Call("OnManLeft", all, mePlayer);
+    networkView->Call("OnManLeft", all, mePlayer);
     NetworkClient& net = NetworkClient::Of(device());
     if (net.IsMasterClient()) {
         for (const RoomMember& m : net.PlayerListOthers()) {

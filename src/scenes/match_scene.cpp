@@ -507,9 +507,9 @@ void BuildInterface(platform::Device& d, GameManager* gm, assets::Theme theme) {
 void Build(platform::Device& d, assets::Theme theme) {
     GameObject* controller = d.CreateObject("GameManager");
     auto* gm = controller->AddComponent<GameManager>();
-    gm->photonView = controller->AddComponent<platform::net::NetworkView>();
-    gm->photonView->viewID = online::MATCH_VIEW_ID;
-    online::RegisterMatchCalls(*gm, *gm->photonView);
+    gm->networkView = controller->AddComponent<platform::net::NetworkView>();
+    gm->networkView->viewID = online::MATCH_VIEW_ID;
+    online::RegisterMatchCalls(*gm, *gm->networkView);
     BuildBoardAndPieces(d, gm, theme);
     if (gm->dice) {
         auto* dieView = gm->dice->gameObject().AddComponent<platform::net::NetworkView>();

@@ -176,7 +176,7 @@ TEST_F(OnlineMatchTest, ForgedCallsAreDroppedEverywhere) {
     const size_t before = seats[0]->lines.size();
     {
         Device::Scope scope(seats[1]->member->device());
-        NetworkView* view = Gm(*seats[1])->photonView;
+        NetworkView* view = Gm(*seats[1])->networkView;
         view->Call("SetDiceValue", Target::Others, 6);
         view->Call("onTokenMove", Target::Others, 1);
         view->Call("SetupGame", Target::Others);
