@@ -15,6 +15,12 @@
 // server sends may have to wake a client thread, in the server's send call. --client-sleep-us U
 // has the client threads sleep U µs between rounds instead and read what has come: the server's
 // sends then wake nobody, as on a real network, where that work is the client machine's.
+//
+//   room_load --socket-floor D [--batch B] [--server-cpu C] [--client-cpus LIST]
+//
+// measures instead what the kernel alone costs per small loopback datagram, sent and received
+// (D datagrams, sent B to a system call): the floor under any service that sends one datagram per
+// delivery and gets one acknowledgement back.
 
 #include <algorithm>
 #include <atomic>
@@ -28,9 +34,12 @@
 #include <vector>
 
 #include <enet/enet.h>
-#include <malloc.h>  // Required for: mallinfo2() [heap in use]
+#include <malloc.h>      // Required for: mallinfo2() [heap in use]
+#include <netinet/in.h>  // Required for: sockaddr_in [the socket floor]
 #include <pthread.h>
+#include <sys/socket.h>
 #include <time.h>
+#include <unistd.h>
 
 #include "platform/log.h"
 #include "platform/net/enet_runtime.h"
@@ -109,6 +118,33 @@ long long UdpReceiveBufferDrops() {
             name = strtok_r(nullptr, " \n", &namesAt);
             value = strtok_r(nullptr, " \n", &valuesAt);
         }
+        break;
+    }
+    std::fclose(f);
+    return drops;
+}
+
+// Datagrams dropped so far by the UDP socket bound to a local port (on any address), from
+// /proc/net/udp; -1 when it cannot say.
+long long SocketDrops(uint16_t port) {
+    std::FILE* f = std::fopen("/proc/net/udp", "r");
+    if (!f) return -1;
+    char line[512];
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, ":%04X", port);
+    long long drops = -1;
+    while (std::fgets(line, sizeof line, f)) {
+        // "sl local rem st tx:rx tr:when retrnsmt uid timeout inode ref pointer drops", the
+        // addresses as hex address:port.
+        char address[32];
+        long long lineDrops = 0;
+        if (std::sscanf(line, " %*s %31s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %lld", address,
+                        &lineDrops) != 2) {
+            continue;
+        }
+        size_t n = std::strlen(address);
+        if (n < 5 || std::strcmp(address + n - 5, suffix) != 0) continue;
+        drops = lineDrops;
         break;
     }
     std::fclose(f);
@@ -201,6 +237,11 @@ class ClientThread {
         }
     }
     int Joined() const { return joined_.load(); }
+    // The loopback port of this thread's socket.
+    uint16_t port() const {
+        ENetAddress a{};
+        return enet_socket_get_address(host_->socket, &a) == 0 ? a.port : 0;
+    }
 
     Histogram histogram;
     uint64_t sent = 0;
@@ -304,7 +345,79 @@ struct Options {
     const char* serverCpus = nullptr;  // CPU lists as taskset takes them; null: not pinned
     const char* clientCpus = nullptr;
     int clientSleepUs = 0;
+    int socketFloor = 0;  // datagrams for the socket floor; 0: the live load instead
+    int socketFloorBatch = 1;
 };
+
+// The kernel's own cost of a small loopback datagram, sent and received, with nothing else
+// running: one thread sends a burst round-robin to four sockets, as the service sends a call to a
+// room's members, then reads the burst back, as a busy service reads its peers' datagrams. No
+// thread waits on a socket, so no send has to wake one: the cheapest these calls get here.
+void SocketFloor(const Options& o) {
+    constexpr int RECEIVERS = 4;
+    constexpr int BURST = 4000;  // datagrams in flight at once, well inside the socket buffers
+    int receivers[RECEIVERS];
+    sockaddr_in addresses[RECEIVERS];
+    for (int i = 0; i < RECEIVERS; ++i) {
+        receivers[i] = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+        int size = 8 * 1024 * 1024;
+        setsockopt(receivers[i], SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+        sockaddr_in& a = addresses[i];
+        a = {};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof a;
+        if (bind(receivers[i], reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+            getsockname(receivers[i], reinterpret_cast<sockaddr*>(&a), &length) != 0) {
+            std::fprintf(stderr, "room_load: no loopback socket for the floor\n");
+            std::exit(1);
+        }
+    }
+    int sender = socket(AF_INET, SOCK_DGRAM, 0);
+    PlaceThread(pthread_self(), o.serverCpus, "socket-floor");
+    uint8_t datagram[48] = {};  // about the size of a relayed call
+    char buffer[2048];
+    // With a batch, one sendmmsg call sends that many datagrams (ENet sends one per call).
+    int batch = std::max(1, o.socketFloorBatch);
+    std::vector<mmsghdr> headers(static_cast<size_t>(batch));
+    iovec body{datagram, sizeof datagram};
+    double sendCpu = 0, receiveCpu = 0;
+    long long sent = 0, received = 0;
+    while (sent < o.socketFloor) {
+        double t0 = ThreadCpuSeconds(pthread_self());
+        for (int k = 0; k < BURST; k += batch) {
+            int n = std::min(batch, BURST - k);
+            for (int j = 0; j < n; ++j) {
+                msghdr& h = headers[static_cast<size_t>(j)].msg_hdr;
+                h = {};
+                h.msg_name = &addresses[(k + j) % RECEIVERS];
+                h.msg_namelen = sizeof(sockaddr_in);
+                h.msg_iov = &body;
+                h.msg_iovlen = 1;
+            }
+            int r = sendmmsg(sender, headers.data(), static_cast<unsigned>(n), 0);
+            sent += std::max(0, r);
+        }
+        double t1 = ThreadCpuSeconds(pthread_self());
+        for (int i = 0; i < RECEIVERS; ++i) {
+            while (recv(receivers[i], buffer, sizeof buffer, 0) > 0) ++received;
+        }
+        double t2 = ThreadCpuSeconds(pthread_self());
+        sendCpu += t1 - t0;
+        receiveCpu += t2 - t1;
+    }
+    double sendUs = 1e6 * sendCpu / static_cast<double>(std::max(1LL, sent));
+    double receiveUs = 1e6 * receiveCpu / static_cast<double>(std::max(1LL, received));
+    // A relayed call costs the server one datagram in and three out, and the acknowledgements of
+    // each: four sends and four receives. 62 calls a second per room.
+    double callsPerSecond = 1e6 / (4 * sendUs + 4 * receiveUs);
+    std::printf(
+        "socket floor: sent=%lld batch=%d received=%lld send_us=%.2f receive_us=%.2f "
+        "calls_per_core_s=%.0f rooms_per_core=%.0f\n",
+        sent, batch, received, sendUs, receiveUs, callsPerSecond, callsPerSecond / 62.0);
+    for (int r : receivers) close(r);
+    close(sender);
+}
 
 void LiveLoad(const Options& o) {
     platform::net::EnsureEnetInitialized();
@@ -360,12 +473,23 @@ void LiveLoad(const Options& o) {
     double cpu0 = ThreadCpuSeconds(serverThread.native_handle());
     double clientCpu0 = clientCpu();
     long long drops0 = UdpReceiveBufferDrops();
+    long long serverDrops0 = SocketDrops(host.port());
+    auto clientDrops = [&] {
+        long long sum = 0;
+        for (auto& c : clients) sum += std::max(0LL, SocketDrops(c->port()));
+        return sum;
+    };
+    long long clientDrops0 = clientDrops();
+    server::ServerHost::Traffic traffic0 = host.traffic();
     auto t0 = Clock::now();
     phase = 2;
     std::this_thread::sleep_for(std::chrono::duration<double>(o.seconds));
     double cpu1 = ThreadCpuSeconds(serverThread.native_handle());
     double clientCpu1 = clientCpu();
     long long drops1 = UdpReceiveBufferDrops();
+    long long serverDrops1 = SocketDrops(host.port());
+    long long clientDrops1 = clientDrops();
+    server::ServerHost::Traffic traffic1 = host.traffic();
     double wall = std::chrono::duration<double>(Clock::now() - t0).count();
     phase = 3;
     for (auto& w : workers) w.join();
@@ -385,12 +509,20 @@ void LiveLoad(const Options& o) {
         "live: rooms=%d members=%d joined=%d lost=%d seconds=%.1f calls_sent/s=%.0f "
         "deliveries/s=%.0f "
         "p50_ms=%.2f p99_ms=%.2f max_ms=%.2f server_cpu=%.0f%% client_cpu=%.0f%% (%d threads) "
-        "udp_drops=%lld service_bytes_per_room=%zu process_heap_per_room=%zu\n",
+        "server_datagrams_per_call=%.1f in, %.1f out "
+        "udp_drops=%lld (server socket %lld, client sockets %lld) service_bytes_per_room=%zu "
+        "process_heap_per_room=%zu\n",
         o.rooms, o.rooms * 4, joined, lost, wall, static_cast<double>(sent) / wall,
         static_cast<double>(h.total) / wall, h.PercentileMs(0.50), h.PercentileMs(0.99),
         static_cast<double>(h.maxNs) * 1e-6, 100 * (cpu1 - cpu0) / wall,
         100 * (clientCpu1 - clientCpu0) / wall, threads,
-        drops0 < 0 || drops1 < 0 ? -1 : drops1 - drops0, serviceBytes / std::max(1, o.rooms),
+        static_cast<double>(traffic1.datagramsReceived - traffic0.datagramsReceived) /
+            static_cast<double>(std::max<uint64_t>(1, sent)),
+        static_cast<double>(traffic1.datagramsSent - traffic0.datagramsSent) /
+            static_cast<double>(std::max<uint64_t>(1, sent)),
+        drops0 < 0 || drops1 < 0 ? -1 : drops1 - drops0,
+        serverDrops0 < 0 || serverDrops1 < 0 ? -1 : serverDrops1 - serverDrops0,
+        clientDrops1 - clientDrops0, serviceBytes / std::max(1, o.rooms),
         heapRooms / static_cast<size_t>(std::max(1, o.rooms)));
     std::fflush(stdout);
     (void)received;
@@ -483,6 +615,10 @@ int main(int argc, char** argv) {
             o.simulateMinutes = std::max(0, static_cast<int>(v));
         } else if (a == "--sim-rooms") {
             o.simRooms = std::max(1, static_cast<int>(v));
+        } else if (a == "--socket-floor") {
+            o.socketFloor = std::max(0, static_cast<int>(v));
+        } else if (a == "--batch") {
+            o.socketFloorBatch = std::max(1, static_cast<int>(v));
         } else if (a == "--client-sleep-us") {
             o.clientSleepUs = std::max(0, static_cast<int>(v));
         } else if (a == "--server-cpu" || a == "--client-cpus") {
@@ -500,6 +636,10 @@ int main(int argc, char** argv) {
     if (o.rooms > 1020) {
         std::fprintf(stderr, "room_load: at most 1020 rooms (ENet's 4095 peers per host)\n");
         return 2;
+    }
+    if (o.socketFloor > 0) {
+        SocketFloor(o);
+        return 0;
     }
     LiveLoad(o);
     if (o.simulateMinutes > 0) SimulatedMinutes(o);

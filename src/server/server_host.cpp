@@ -226,4 +226,9 @@ size_t ServerHost::ConnectionCount() const {
     return impl_->peers.size();
 }
 
+ServerHost::Traffic ServerHost::traffic() const {
+    if (!impl_->host) return {};
+    return {impl_->host->totalSentPackets, impl_->host->totalReceivedPackets};
+}
+
 }  // namespace server

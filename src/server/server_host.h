@@ -45,6 +45,13 @@ class ServerHost {
     RoomService& service();
     size_t ConnectionCount() const;
 
+    // Datagrams the host has sent and received since it started, acknowledgements included.
+    struct Traffic {
+        uint64_t datagramsSent = 0;
+        uint64_t datagramsReceived = 0;
+    };
+    Traffic traffic() const;
+
   private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -235,4 +235,5 @@ TEST_F(ServerHostTest, EverythingThatHasArrivedIsRelayedWithinOneServiceCall) {
     }
     ASSERT_EQ(static_cast<int>(got.size()), CALLS);
     for (int i = 0; i < CALLS; ++i) ASSERT_EQ(got[i], i);
+    EXPECT_GE(host->traffic().datagramsReceived, static_cast<uint64_t>(CALLS));
 }
