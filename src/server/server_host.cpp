@@ -17,11 +17,8 @@ namespace {
 // sees the message and closes its sender.
 constexpr size_t ENET_PACKET_LIMIT = 256 * 1024;
 constexpr double CLOSE_GRACE_SECONDS = 2.0;
-// ENet reads at most this many datagrams per service call; a call that read as many may have
-// left more in the socket.
-constexpr enet_uint32 ENET_RECEIVE_BATCH = 256;
-// Service reads at most this many batches before it ticks the service and sends, so one flood
-// of datagrams cannot hold back everyone's answers.
+// Service makes at most this many ENet service calls (each reads up to 256 datagrams) before it
+// ticks the room service, so a stream of datagrams cannot hold back the lobby's room lists.
 constexpr int MAX_BATCHES_PER_SERVICE = 16;
 // Socket buffers of the server's one socket. ENet asks for 256 KiB, which thousands of peers fill
 // in a few milliseconds (each small datagram costs the kernel about a kilobyte of buffer); a
@@ -170,10 +167,13 @@ uint16_t ServerHost::port() const {
 void ServerHost::Service(int timeoutMs) {
     ENetHost* host = impl_->host;
     if (!host) return;
-    // ENet passes over every peer slot of the host (4,095 here) twice in each enet_host_service
-    // call, and twice more when it waits inside one. So the wait is done here on the socket, each
-    // call reads a whole batch of datagrams, and its events are drained without further calls.
-    if (timeoutMs > 0) {
+    // Each enet_host_service call passes over every peer slot of the host (4,095 here) twice:
+    // first sending what is queued, then, after reading up to a batch of datagrams, sending their
+    // acknowledgements; waiting inside it costs two passes more. So the wait is done here on the
+    // socket (and only when nothing waits to go out), the events of a call are drained without
+    // further calls, and the next call's first pass sends what they queued. The calls go on while
+    // datagrams come in, as long as the cap allows.
+    if (timeoutMs > 0 && !impl_->queued) {
         enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE | ENET_SOCKET_WAIT_INTERRUPT;
         enet_socket_wait(host->socket, &condition, static_cast<enet_uint32>(timeoutMs));
     }
@@ -182,17 +182,16 @@ void ServerHost::Service(int timeoutMs) {
         enet_uint32 before = host->totalReceivedPackets;
         ENetEvent ev;
         int r = enet_host_service(host, &ev, 0);
-        // A connection event ends ENet's read early; there may be more in the socket.
-        bool more = r > 0 && ev.type != ENET_EVENT_TYPE_RECEIVE;
+        impl_->queued = false;  // its passes have sent everything queued before it
+        bool handled = r > 0;
         while (r > 0) {
             impl_->HandleEvent(ev, now);
             r = enet_host_check_events(host, &ev);
         }
-        if (!more && host->totalReceivedPackets - before < ENET_RECEIVE_BATCH) break;
+        if (!handled && host->totalReceivedPackets == before) break;
     }
     impl_->service.Tick(now);
     impl_->ForceClosed(now);
-    // The service call above has sent the acknowledgements; what the events queued goes now.
     if (impl_->queued) {
         impl_->queued = false;
         enet_host_flush(host);
