@@ -5,7 +5,7 @@
 namespace server {
 
 Room::Room(std::string name, wire::RoomOptions options)
-    : name_(std::move(name)), options_(options) {}
+    : name_(std::move(name)), options_(std::move(options)) {}
 
 void Room::SetFlags(bool isOpen, bool isVisible) {
     options_.isOpen = isOpen;
@@ -94,7 +94,7 @@ size_t Room::MemoryUsage() const {
     // hash node holds a next pointer and the hash, and the table a bucket pointer per entry).
     constexpr size_t LIST_NODE = 2 * sizeof(void*);
     constexpr size_t HASH_NODE = 3 * sizeof(void*);
-    size_t total = sizeof(Room) + name_.capacity() + level_.capacity() +
+    size_t total = sizeof(Room) + name_.capacity() + options_.theme.capacity() + level_.capacity() +
                    members_.capacity() * sizeof(Member) + keyScratch_.capacity();
     for (const Member& m : members_) total += m.nickName.capacity();
     for (const BufferedCall& c : buffered_) {

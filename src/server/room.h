@@ -36,6 +36,12 @@ class Room {
 
     const std::string& name() const { return name_; }
     const wire::RoomOptions& options() const { return options_; }
+    // The game theme the room plays (empty for none).
+    const std::string& theme() const { return options_.theme; }
+    // True when a request that expects this theme may join: an empty expectation takes any room.
+    bool Plays(std::string_view expectedTheme) const {
+        return expectedTheme.empty() || expectedTheme == options_.theme;
+    }
     void SetFlags(bool isOpen, bool isVisible);
     // How many members the room takes.
     int Capacity() const;

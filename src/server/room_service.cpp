@@ -8,6 +8,11 @@ namespace server {
 using wire::ErrorCode;
 using wire::Operation;
 
+namespace {
+// What a player is told when the room it asked for plays another theme.
+constexpr const char* THEME_MISMATCH_REASON = "That room plays another theme.";
+}  // namespace
+
 bool RoomService::Bucket::Take(double cost, double now, double rate, double burst) {
     if (last < 0) {
         tokens = burst;
@@ -77,10 +82,11 @@ void RoomService::Handle(Peer& p, wire::Message& m) {
             } else if constexpr (std::is_same_v<T, wire::CreateRoom>) {
                 OnCreate(p, msg.name, msg.options, Operation::CreateRoom);
             } else if constexpr (std::is_same_v<T, wire::JoinRoom>) {
-                OnJoin(p, msg.name, Operation::JoinRoom);
+                OnJoin(p, msg.name, msg.expectedTheme, Operation::JoinRoom);
             } else if constexpr (std::is_same_v<T, wire::JoinOrCreateRoom>) {
                 if (roomsByName_.count(msg.name)) {
-                    OnJoin(p, msg.name, Operation::JoinOrCreateRoom);
+                    // An existing room of another theme than the one asked for refuses.
+                    OnJoin(p, msg.name, msg.options.theme, Operation::JoinOrCreateRoom);
                 } else {
                     OnCreate(p, msg.name, msg.options, Operation::JoinOrCreateRoom);
                 }
@@ -148,15 +154,23 @@ void RoomService::OnCreate(Peer& p, const std::string& name, const wire::RoomOpt
     }
     rooms_.emplace_back(name, options);
     roomsByName_[name] = std::prev(rooms_.end());
-    log_.Info(Describe(p) + " created room '" + wire::Printable(name) + "'");
+    log_.Info(Describe(p) + " created room '" + wire::Printable(name) + "'" +
+              (options.theme.empty() ? "" : " of theme '" + wire::Printable(options.theme) + "'"));
     Enter(p, rooms_.back(), true);
 }
 
-void RoomService::OnJoin(Peer& p, const std::string& name, Operation op) {
+void RoomService::OnJoin(Peer& p, const std::string& name, const std::string& expectedTheme,
+                         Operation op) {
     if (p.room) return Fail(p, op, ErrorCode::AlreadyInRoom, "already in a room");
     auto it = roomsByName_.find(name);
     if (it == roomsByName_.end()) return Fail(p, op, ErrorCode::NoSuchRoom, "no room of that name");
     Room& room = *it->second;
+    if (!room.Plays(expectedTheme)) {
+        log_.Info(Describe(p) + " expects theme '" + wire::Printable(expectedTheme) + "', room '" +
+                  wire::Printable(name) + "' plays '" + wire::Printable(room.theme()) +
+                  "'; join refused");
+        return Fail(p, op, ErrorCode::ThemeMismatch, THEME_MISMATCH_REASON);
+    }
     if (!room.options().isOpen) return Fail(p, op, ErrorCode::RoomClosed, "the room is closed");
     if (room.IsFull()) return Fail(p, op, ErrorCode::RoomFull, "the room is full");
     Enter(p, room, false);
@@ -169,6 +183,7 @@ void RoomService::OnJoinRandom(Peer& p, const wire::JoinRandomRoom& m) {
         const wire::RoomOptions& o = room.options();
         if (!o.isOpen || !o.isVisible || room.IsFull()) continue;
         if (m.expectedMaxPlayers != 0 && o.maxPlayers != m.expectedMaxPlayers) continue;
+        if (!room.Plays(m.expectedTheme)) continue;
         Enter(p, room, false);
         return;
     }
@@ -425,7 +440,8 @@ void RoomService::SendRoomList(std::span<const PeerId> peers) {
         // Closed and invisible rooms are not listed: nobody could join them from the list.
         if (!r.options().isVisible || !r.options().isOpen) continue;
         list.rooms.push_back({r.name(), static_cast<int>(r.members().size()),
-                              r.options().maxPlayers, r.options().isOpen, r.options().isVisible});
+                              r.options().maxPlayers, r.options().isOpen, r.options().isVisible,
+                              r.theme()});
     }
     SendBytes(peers, wire::Encode(list));
 }

@@ -93,7 +93,8 @@ class RoomService {
     void OnJoinLobby(Peer& p);
     void OnCreate(Peer& p, const std::string& name, const wire::RoomOptions& options,
                   wire::Operation op);
-    void OnJoin(Peer& p, const std::string& name, wire::Operation op);
+    void OnJoin(Peer& p, const std::string& name, const std::string& expectedTheme,
+                wire::Operation op);
     void OnJoinRandom(Peer& p, const wire::JoinRandomRoom& m);
     void OnLeave(Peer& p);
     void OnSetFlags(Peer& p, const wire::SetRoomFlags& m);

@@ -25,6 +25,7 @@ class Recorder : public platform::net::NetworkCallbacks {
   public:
     std::vector<std::string> events;
     std::vector<platform::net::RoomInfo> rooms;
+    std::string lastFailure;  // the server's words on the last failed join
 
     void OnConnectedToMaster() override { events.push_back("connected"); }
     void OnJoinedLobby() override { events.push_back("lobby"); }
@@ -36,6 +37,7 @@ class Recorder : public platform::net::NetworkCallbacks {
     void OnJoinedRoom() override { events.push_back("joined"); }
     void OnJoinFailed(const platform::net::JoinFailure& f) override {
         events.push_back("failed " + std::to_string(static_cast<int>(f.code)));
+        lastFailure = f.message;
     }
     void OnLeftRoom() override { events.push_back("left"); }
     void OnMemberEntered(const platform::net::RoomMember& m) override {
@@ -115,10 +117,12 @@ class NetFixture : public ::testing::Test {
     }
 
     // Creates (first) or joins a room and waits until the member is in it.
-    void Enter(Member& m, const std::string& room, int maxPlayers = 4) {
+    void Enter(Member& m, const std::string& room, int maxPlayers = 4,
+               const std::string& theme = "") {
         platform::Device::Scope scope(m.device());
         platform::net::RoomOptions o;
         o.maxPlayers = maxPlayers;
+        o.theme = theme;
         ASSERT_TRUE(m.client->JoinOrCreateRoom(room, o));
         ASSERT_TRUE(PumpUntil([&] { return m.client->InRoom(); })) << "could not enter " << room;
     }

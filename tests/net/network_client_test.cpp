@@ -146,6 +146,90 @@ TEST_F(NetworkClientTest, RoomOperationsAndTheirFailures) {
     EXPECT_EQ(a.client->PlayerList().size(), 1u);
 }
 
+TEST_F(NetworkClientTest, RoomsKeepTheirThemeAndAJoinExpectingAnotherIsRefusedChangingNothing) {
+    Member& watcher = AddMember("watcher", true);
+    Member& political = AddMember("political");
+    Member& filmy = AddMember("filmy");
+    Member& plain = AddMember("plain");
+    Enter(political, "p", 4, "Political");
+    Enter(filmy, "f", 4, "Filmy");
+    Enter(plain, "n", 4);
+    EXPECT_EQ(political.client->CurrentRoom()->theme, "Political");
+    EXPECT_EQ(plain.client->CurrentRoom()->theme, "");
+    // The lobby's list, as it reads with one member in each room.
+    const std::string oneEach = "p:Political:1 f:Filmy:1 n::1 ";
+    auto list = [&] {
+        std::string out;
+        for (const RoomInfo& r : watcher.recorder.rooms)
+            out += r.name + ":" + r.theme + ":" + std::to_string(r.playerCount) + " ";
+        return out;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return list() == oneEach; })) << list();
+
+    Member& joiner = AddMember("joiner");
+    auto options = [](const std::string& theme) {
+        RoomOptions o;
+        o.maxPlayers = 4;
+        o.theme = theme;
+        return o;
+    };
+    struct Case {
+        const char* what;
+        std::function<bool(NetworkClient&)> request;
+        std::string joins;  // the room joined; empty: refused with the code below
+        JoinError refusal = JoinError::ThemeMismatch;
+    };
+    std::vector<Case> cases = {
+        {"by name, another theme", [](NetworkClient& c) { return c.JoinRoom("p", "Filmy"); }, ""},
+        {"by name, a theme the room lacks",
+         [](NetworkClient& c) { return c.JoinRoom("n", "Filmy"); }, ""},
+        {"join-or-create, another theme",
+         [&](NetworkClient& c) { return c.JoinOrCreateRoom("p", options("Filmy")); }, ""},
+        {"by name, the same theme", [](NetworkClient& c) { return c.JoinRoom("p", "Political"); },
+         "p"},
+        {"by name, no theme expected", [](NetworkClient& c) { return c.JoinRoom("f"); }, "f"},
+        {"join-or-create, the same theme",
+         [&](NetworkClient& c) { return c.JoinOrCreateRoom("f", options("Filmy")); }, "f"},
+        {"join-or-create, no theme",
+         [&](NetworkClient& c) { return c.JoinOrCreateRoom("p", options("")); }, "p"},
+        {"random, that theme", [](NetworkClient& c) { return c.JoinRandomRoom(0, "Filmy"); }, "f"},
+        {"random, any theme", [](NetworkClient& c) { return c.JoinRandomRoom(0); }, "p"},
+        {"random, a theme nobody plays",
+         [](NetworkClient& c) { return c.JoinRandomRoom(4, "Cricket"); }, "",
+         JoinError::NoRandomMatch},
+    };
+    for (const Case& c : cases) {
+        Device::Scope s(joiner.device());
+        joiner.recorder.events.clear();
+        ASSERT_TRUE(c.request(*joiner.client)) << c.what;
+        if (c.joins.empty()) {
+            std::string failed = "failed " + std::to_string(static_cast<int>(c.refusal));
+            EXPECT_TRUE(PumpUntil([&] { return joiner.recorder.Has(failed); })) << c.what;
+            if (c.refusal == JoinError::ThemeMismatch) {
+                EXPECT_EQ(joiner.recorder.lastFailure, "That room plays another theme.");
+            }
+            PumpFor(0.15);  // longer than the lobby's gathering of changes
+            EXPECT_FALSE(joiner.client->InRoom()) << c.what;
+            EXPECT_EQ(list(), oneEach) << c.what;
+            for (const char* room : {"p", "f", "n"})
+                EXPECT_EQ(host->service().FindRoom(room)->members().size(), 1u) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(PumpUntil([&] { return joiner.client->InRoom(); })) << c.what;
+        EXPECT_EQ(joiner.client->CurrentRoom()->name, c.joins) << c.what;
+        EXPECT_FALSE(joiner.recorder.Has("created")) << c.what;
+        joiner.client->LeaveRoom();
+        ASSERT_TRUE(PumpUntil([&] {
+            return joiner.recorder.Has("connected") && list() == oneEach;
+        })) << c.what;
+    }
+    EXPECT_EQ(host->service().RoomCount(), 3u);
+    // A theme over 16 bytes is not even sent.
+    Device::Scope s(joiner.device());
+    EXPECT_FALSE(joiner.client->JoinRoom("p", std::string(17, 't')));
+    EXPECT_FALSE(joiner.client->CreateRoom("q", options(std::string(17, 't'))));
+}
+
 TEST_F(NetworkClientTest, AFullFourMemberRoomRefusesTheFifthAndListsMembersWithNicknames) {
     std::vector<Member*> four;
     for (int i = 0; i < 4; ++i) {

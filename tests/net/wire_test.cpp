@@ -18,10 +18,10 @@ std::vector<wire::Message> Samples() {
         wire::Hello{1, "nick"},
         wire::JoinLobby{},
         wire::LeaveLobby{},
-        wire::CreateRoom{"room", {4, false, true}},
-        wire::JoinRoom{"room"},
-        wire::JoinOrCreateRoom{"room", {2, true, false}},
-        wire::JoinRandomRoom{4},
+        wire::CreateRoom{"room", {4, false, true, "Political"}},
+        wire::JoinRoom{"room", "Filmy"},
+        wire::JoinOrCreateRoom{"room", {2, true, false, "Filmy"}},
+        wire::JoinRandomRoom{4, "Political"},
         wire::LeaveRoom{true},
         wire::SetRoomFlags{false, true},
         wire::SetMaster{3},
@@ -33,10 +33,11 @@ std::vector<wire::Message> Samples() {
         wire::Closing{wire::CloseCode::Flood, "slow down"},
         wire::LobbyJoined{},
         wire::LobbyLeft{},
-        wire::RoomList{9, {{"a", 1, 4, true, true}, {"b", 3, 0, false, false}}},
-        wire::JoinedRoom{true, "room", {4, true, true}, 2, 1, "MainMenu", {{1, "x"}, {2, "y"}}},
-        wire::OperationFailed{wire::Operation::JoinRandomRoom, wire::ErrorCode::NoRandomMatch,
-                              "none"},
+        wire::RoomList{9, {{"a", 1, 4, true, true, "Filmy"}, {"b", 3, 0, false, false, ""}}},
+        wire::JoinedRoom{
+            true, "room", {4, true, true, "th\xc3\xa9me"}, 2, 1, "MainMenu", {{1, "x"}, {2, "y"}}},
+        wire::OperationFailed{wire::Operation::JoinRoom, wire::ErrorCode::ThemeMismatch,
+                              "That room plays another theme."},
         wire::LeftRoom{},
         wire::MemberEntered{{5, "e"}},
         wire::MemberLeft{5},
@@ -71,6 +72,11 @@ TEST(WireTest, EveryMessageSurvivesTheRoundTrip) {
     EXPECT_EQ(std::get<wire::MemberRef>(call.args[5]).actorNumber, -3);
     EXPECT_EQ(std::get<double>(call.args[1]), 2.0);  // an integral float stays a float
     EXPECT_EQ(std::get<double>(call.args[7]), 0.1);  // and is not narrowed on the way
+    auto list = std::get<wire::RoomList>(*wire::Decode(wire::Encode(samples[18])).message);
+    EXPECT_EQ(list.rooms[0].theme, "Filmy");
+    EXPECT_EQ(list.rooms[1].theme, "");
+    auto joined = std::get<wire::JoinedRoom>(*wire::Decode(wire::Encode(samples[19])).message);
+    EXPECT_EQ(joined.options.theme, "th\xc3\xa9me");
 }
 
 TEST(WireTest, RefusesEveryKindOfBadInputWithAReason) {
@@ -103,14 +109,24 @@ TEST(WireTest, RefusesEveryKindOfBadInputWithAReason) {
         {"not an array", Raw({0x05}), "message is not an array"},
         {"unknown type", Raw({0x91, 0x63}), "unknown message type 99"},
         {"type too large", Raw({0x91, 0xcd, 0x01, 0x00}), "message.type is out of range"},
-        {"missing field", Raw({0x91, 0x05}), "has 1 elements, expected 2"},
-        {"wrong field type", Raw({0x92, 0x05, 0x07}), "message.name is not a string"},
+        {"missing field", Raw({0x91, 0x05}), "has 1 elements, expected 3"},
+        {"wrong field type", Raw({0x93, 0x05, 0x07, 0xa0}), "message.name is not a string"},
         {"a map", Raw({0x92, 0x05, 0x81, 0x01, 0x02}), "not a msgpack message"},
         {"long room name", wire::Encode(wire::JoinRoom{std::string(65, 'r')}),
          "name is too long (65 bytes"},
         {"long nickname", wire::Encode(wire::Hello{1, std::string(33, 'n')}),
          "nickName is too long"},
         {"invalid UTF-8", wire::Encode(wire::JoinRoom{"\xed\xa0\x80"}), "not valid UTF-8"},
+        {"long theme",
+         wire::Encode(wire::CreateRoom{"room", {4, true, true, std::string(17, 't')}}),
+         "theme is too long (17 bytes, at most 16)"},
+        {"long expected theme", wire::Encode(wire::JoinRoom{"room", std::string(17, 't')}),
+         "expectedTheme is too long"},
+        {"theme not UTF-8", wire::Encode(wire::JoinRandomRoom{0, "\xc3\x28"}),
+         "expectedTheme is not valid UTF-8"},
+        {"listed theme not UTF-8",
+         wire::Encode(wire::RoomList{1, {{"a", 1, 4, true, true, "\xff"}}}),
+         "room.theme is not valid UTF-8"},
         {"bad enum", Raw({0x98, 0x0d, 0x01, 0xa1, 'x', 0x09, 0x00, 0x00, 0xc2, 0x90}),
          "target is out of range"},
         {"not finite", nan, "not a finite number"},

@@ -111,6 +111,11 @@ TEST_F(ServerHostTest, AMaliciousClientIsClosedWhileAMatchInAnotherRoomGoesOn) {
          "nickName is too long"},
         {"invalid UTF-8", true, [](RawPeer& p) { p.Send(wire::JoinRoom{"bad\xc3\x28"}); },
          "not valid UTF-8"},
+        {"long theme", true,
+         [](RawPeer& p) {
+             p.Send(wire::JoinOrCreateRoom{"themed", {4, true, true, std::string(17, 't')}});
+         },
+         "theme is too long"},
         {"flood", true,
          [](RawPeer& p) {
              for (int i = 0; i < 2000; ++i) p.Send(wire::JoinLobby{});
@@ -159,7 +164,8 @@ TEST_F(ServerHostTest, AnotherProtocolVersionIsRefusedWithAClearReason) {
         return raw->disconnected;
     }));
     EXPECT_EQ(raw->ClosingReason(),
-              "protocol version 99 is not supported; this server speaks version 1");
+              "protocol version 99 is not supported; this server speaks version " +
+                  std::to_string(wire::PROTOCOL_VERSION));
 }
 
 TEST_F(ServerHostTest, NonMastersCannotChangeTheRoomFlags) {

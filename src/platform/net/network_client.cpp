@@ -268,6 +268,14 @@ bool NetworkClient::LeaveLobby() {
 }
 
 namespace {
+// A theme tag may be empty (no theme).
+bool CheckTheme(Log& log, const char* operation, const std::string& theme) {
+    if (theme.size() <= wire::MAX_THEME_BYTES && wire::IsValidUtf8(theme)) return true;
+    log.Error(std::string(operation) + ": a room theme must be at most " +
+              std::to_string(wire::MAX_THEME_BYTES) + " bytes of UTF-8");
+    return false;
+}
+
 bool CheckRoomRequest(Log& log, const char* operation, const std::string& name,
                       const RoomOptions* options) {
     if (!ValidName(name, wire::MAX_ROOM_NAME_BYTES)) {
@@ -280,7 +288,7 @@ bool CheckRoomRequest(Log& log, const char* operation, const std::string& name,
                   std::to_string(wire::MAX_ROOM_MEMBERS));
         return false;
     }
-    return true;
+    return !options || CheckTheme(log, operation, options->theme);
 }
 }  // namespace
 
@@ -295,14 +303,16 @@ bool NetworkClient::CreateRoom(const std::string& name, const RoomOptions& optio
     return joining_;
 }
 
-bool NetworkClient::JoinRoom(const std::string& name) {
-    if (!Ready("JoinRoom") || !CheckRoomRequest(device_.log, "JoinRoom", name, nullptr))
+bool NetworkClient::JoinRoom(const std::string& name, const std::string& expectedTheme) {
+    if (!Ready("JoinRoom") || !CheckRoomRequest(device_.log, "JoinRoom", name, nullptr) ||
+        !CheckTheme(device_.log, "JoinRoom", expectedTheme)) {
         return false;
+    }
     if (InRoom() || joining_) {
         device_.log.Warning("JoinRoom: already in or joining a room");
         return false;
     }
-    joining_ = Send(wire::JoinRoom{name});
+    joining_ = Send(wire::JoinRoom{name, expectedTheme});
     return joining_;
 }
 
@@ -319,14 +329,15 @@ bool NetworkClient::JoinOrCreateRoom(const std::string& name, const RoomOptions&
     return joining_;
 }
 
-bool NetworkClient::JoinRandomRoom(int expectedMaxPlayers) {
-    if (!Ready("JoinRandomRoom")) return false;
+bool NetworkClient::JoinRandomRoom(int expectedMaxPlayers, const std::string& expectedTheme) {
+    if (!Ready("JoinRandomRoom") || !CheckTheme(device_.log, "JoinRandomRoom", expectedTheme))
+        return false;
     if (InRoom() || joining_) {
         device_.log.Warning("JoinRandomRoom: already in or joining a room");
         return false;
     }
-    joining_ =
-        Send(wire::JoinRandomRoom{std::clamp(expectedMaxPlayers, 0, wire::MAX_ROOM_MEMBERS)});
+    joining_ = Send(wire::JoinRandomRoom{std::clamp(expectedMaxPlayers, 0, wire::MAX_ROOM_MEMBERS),
+                                         expectedTheme});
     return joining_;
 }
 
@@ -624,7 +635,7 @@ void NetworkClient::Handle(wire::Message& message) {
                 roomList_.clear();
                 for (const wire::RoomListEntry& e : m.rooms) {
                     roomList_.push_back(
-                        {e.name, e.playerCount, e.maxPlayers, e.isOpen, e.isVisible});
+                        {e.name, e.playerCount, e.maxPlayers, e.isOpen, e.isVisible, e.theme});
                 }
                 std::vector<RoomInfo> list = roomList_;
                 Notify([&list](NetworkCallbacks& t) { t.OnRoomListUpdate(list); });
@@ -696,8 +707,12 @@ void NetworkClient::HandleJoined(wire::JoinedRoom& m) {
     joining_ = false;
     inLobby_ = false;
     leaving_ = false;
-    room_ = Room{m.name, m.options.maxPlayers, m.options.isOpen, m.options.isVisible,
-                 static_cast<int>(m.members.size())};
+    room_ = Room{m.name,
+                 m.options.maxPlayers,
+                 m.options.isOpen,
+                 m.options.isVisible,
+                 static_cast<int>(m.members.size()),
+                 m.options.theme};
     members_ = std::move(m.members);
     std::sort(members_.begin(), members_.end(),
               [](const wire::MemberEntry& a, const wire::MemberEntry& b) {

@@ -44,6 +44,7 @@ struct RoomInfo {
     int maxPlayers = 0;  // 0: no limit of its own
     bool isOpen = true;
     bool isVisible = true;
+    std::string theme{};  // the game theme the room plays; empty for none
 };
 
 // A member of the current room as the client last heard of it. Members compare by actor number,
@@ -65,6 +66,7 @@ struct Room {
     bool isOpen = true;
     bool isVisible = true;
     int playerCount = 0;
+    std::string theme{};  // the game theme the room plays; empty for none
 };
 
 enum class RoomOperation { Create, Join, JoinOrCreate, JoinRandom };
@@ -181,11 +183,17 @@ class NetworkClient {
     // comes back through the callbacks.
     bool JoinLobby();
     bool LeaveLobby();
+    // The theme of options (at most 16 bytes of UTF-8, or empty) stays with the room.
     bool CreateRoom(const std::string& name, const RoomOptions& options = {});
-    bool JoinRoom(const std::string& name);
+    // Joins a room by name; with an expected theme, a room of another theme refuses
+    // (JoinError::ThemeMismatch) and an empty one joins whatever the room plays.
+    bool JoinRoom(const std::string& name, const std::string& expectedTheme = "");
+    // Joins the room or makes it; a room that exists and plays another theme than options' (when
+    // that is not empty) refuses with JoinError::ThemeMismatch.
     bool JoinOrCreateRoom(const std::string& name, const RoomOptions& options = {});
-    // Joins any open visible room with space (and that maximum, unless 0).
-    bool JoinRandomRoom(int expectedMaxPlayers = 0);
+    // Joins any open visible room with space (and that maximum, unless 0; that theme, unless
+    // empty).
+    bool JoinRandomRoom(int expectedMaxPlayers = 0, const std::string& expectedTheme = "");
     // Leaves the room; OnLeftRoom then OnConnectedToMaster follow. The server has no inactive
     // members: becomeInactive leaves like any other departure.
     bool LeaveRoom(bool becomeInactive = false);

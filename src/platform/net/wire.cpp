@@ -116,18 +116,23 @@ struct FieldWriter {
         w.Uint(static_cast<uint64_t>(o.maxPlayers));
         w.Bool(o.isVisible);
         w.Bool(o.isOpen);
+        w.Str(o.theme);
     }
     void operator()(const CreateRoom& m) {
         w.Str(m.name);
         Options(m.options);
     }
-    void operator()(const JoinRoom& m) { w.Str(m.name); }
+    void operator()(const JoinRoom& m) {
+        w.Str(m.name);
+        w.Str(m.expectedTheme);
+    }
     void operator()(const JoinOrCreateRoom& m) {
         w.Str(m.name);
         Options(m.options);
     }
     void operator()(const JoinRandomRoom& m) {
         w.Uint(static_cast<uint64_t>(m.expectedMaxPlayers));
+        w.Str(m.expectedTheme);
     }
     void operator()(const LeaveRoom& m) { w.Bool(m.becomeInactive); }
     void operator()(const SetRoomFlags& m) {
@@ -158,12 +163,13 @@ struct FieldWriter {
         w.Uint(m.roomCount);
         w.Array(static_cast<uint32_t>(m.rooms.size()));
         for (const RoomListEntry& r : m.rooms) {
-            w.Array(5);
+            w.Array(6);
             w.Str(r.name);
             w.Uint(static_cast<uint64_t>(r.playerCount));
             w.Uint(static_cast<uint64_t>(r.maxPlayers));
             w.Bool(r.isOpen);
             w.Bool(r.isVisible);
+            w.Str(r.theme);
         }
     }
     void operator()(const JoinedRoom& m) {
@@ -215,10 +221,10 @@ struct FieldCount {
     size_t operator()(const Hello&) const { return 2; }
     size_t operator()(const JoinLobby&) const { return 0; }
     size_t operator()(const LeaveLobby&) const { return 0; }
-    size_t operator()(const CreateRoom&) const { return 4; }
-    size_t operator()(const JoinRoom&) const { return 1; }
-    size_t operator()(const JoinOrCreateRoom&) const { return 4; }
-    size_t operator()(const JoinRandomRoom&) const { return 1; }
+    size_t operator()(const CreateRoom&) const { return 5; }
+    size_t operator()(const JoinRoom&) const { return 2; }
+    size_t operator()(const JoinOrCreateRoom&) const { return 5; }
+    size_t operator()(const JoinRandomRoom&) const { return 2; }
     size_t operator()(const LeaveRoom&) const { return 1; }
     size_t operator()(const SetRoomFlags&) const { return 2; }
     size_t operator()(const SetMaster&) const { return 1; }
@@ -231,7 +237,7 @@ struct FieldCount {
     size_t operator()(const LobbyJoined&) const { return 0; }
     size_t operator()(const LobbyLeft&) const { return 0; }
     size_t operator()(const RoomList&) const { return 2; }
-    size_t operator()(const JoinedRoom&) const { return 9; }
+    size_t operator()(const JoinedRoom&) const { return 10; }
     size_t operator()(const OperationFailed&) const { return 3; }
     size_t operator()(const LeftRoom&) const { return 0; }
     size_t operator()(const MemberEntered&) const { return 2; }
@@ -314,6 +320,7 @@ class Reader {
         o.maxPlayers = static_cast<int>(Uint(MAX_ROOM_MEMBERS, "maxPlayers"));
         o.isVisible = Bool("isVisible");
         o.isOpen = Bool("isOpen");
+        o.theme = Str(MAX_THEME_BYTES, "theme");
         return o;
     }
     std::vector<Value> Values() {
@@ -388,6 +395,10 @@ std::string RoomName(Reader& r) {
     return r.Str(MAX_ROOM_NAME_BYTES, "name");
 }
 
+std::string Theme(Reader& r, const char* field) {
+    return r.Str(MAX_THEME_BYTES, field);
+}
+
 Message DecodeFields(uint8_t code, Reader& r) {
     switch (code) {
         case 1: {
@@ -405,26 +416,33 @@ Message DecodeFields(uint8_t code, Reader& r) {
             r.ExpectSize(1);
             return LeaveLobby{};
         case 4: {
-            r.ExpectSize(5);
+            r.ExpectSize(6);
             CreateRoom m;
             m.name = RoomName(r);
             m.options = r.Options();
             return m;
         }
         case 5: {
-            r.ExpectSize(2);
-            return JoinRoom{RoomName(r)};
+            r.ExpectSize(3);
+            JoinRoom m;
+            m.name = RoomName(r);
+            m.expectedTheme = Theme(r, "expectedTheme");
+            return m;
         }
         case 6: {
-            r.ExpectSize(5);
+            r.ExpectSize(6);
             JoinOrCreateRoom m;
             m.name = RoomName(r);
             m.options = r.Options();
             return m;
         }
-        case 7:
-            r.ExpectSize(2);
-            return JoinRandomRoom{static_cast<int>(r.Uint(MAX_ROOM_MEMBERS, "expectedMaxPlayers"))};
+        case 7: {
+            r.ExpectSize(3);
+            JoinRandomRoom m;
+            m.expectedMaxPlayers = static_cast<int>(r.Uint(MAX_ROOM_MEMBERS, "expectedMaxPlayers"));
+            m.expectedTheme = Theme(r, "expectedTheme");
+            return m;
+        }
         case 8:
             r.ExpectSize(2);
             return LeaveRoom{r.Bool("becomeInactive")};
@@ -486,19 +504,20 @@ Message DecodeFields(uint8_t code, Reader& r) {
             if (rooms.size() > MAX_LISTED_ROOMS) Refuse("room list is too long");
             for (size_t i = 0; i < rooms.size(); ++i) {
                 Reader e(rooms.Next(), "room");
-                e.ExpectSize(5);
+                e.ExpectSize(6);
                 RoomListEntry entry;
                 entry.name = RoomName(e);
                 entry.playerCount = static_cast<int>(e.Uint(MAX_ROOM_MEMBERS, "playerCount"));
                 entry.maxPlayers = static_cast<int>(e.Uint(MAX_ROOM_MEMBERS, "maxPlayers"));
                 entry.isOpen = e.Bool("isOpen");
                 entry.isVisible = e.Bool("isVisible");
+                entry.theme = Theme(e, "theme");
                 m.rooms.push_back(std::move(entry));
             }
             return m;
         }
         case 69: {
-            r.ExpectSize(10);
+            r.ExpectSize(11);
             JoinedRoom m;
             m.created = r.Bool("created");
             m.name = RoomName(r);
@@ -523,7 +542,7 @@ Message DecodeFields(uint8_t code, Reader& r) {
             r.ExpectSize(4);
             OperationFailed m;
             m.operation = r.Enum(Operation::CreateRoom, Operation::Call, "operation");
-            m.code = r.Enum(ErrorCode::RoomFull, ErrorCode::NotInRoom, "code");
+            m.code = r.Enum(ErrorCode::RoomFull, ErrorCode::ThemeMismatch, "code");
             m.reason = r.Str(MAX_REASON_BYTES, "reason");
             return m;
         }

@@ -17,7 +17,7 @@
 namespace platform::net::wire {
 
 // Bumped whenever a message changes shape; a peer speaking another version is refused.
-constexpr uint32_t PROTOCOL_VERSION = 1;
+constexpr uint32_t PROTOCOL_VERSION = 2;
 
 constexpr size_t MAX_MESSAGE_BYTES = 64 * 1024;
 constexpr size_t MAX_ROOM_NAME_BYTES = 64;
@@ -25,6 +25,8 @@ constexpr size_t MAX_NICKNAME_BYTES = 32;
 constexpr size_t MAX_CALL_NAME_BYTES = 64;
 constexpr size_t MAX_SCENE_NAME_BYTES = 64;
 constexpr size_t MAX_REASON_BYTES = 256;
+// A room's theme tag (the game theme its members play); empty for none.
+constexpr size_t MAX_THEME_BYTES = 16;
 constexpr size_t MAX_CALL_ARGUMENTS = 32;
 // A room list lists at most this many rooms (it also carries the full count).
 constexpr size_t MAX_LISTED_ROOMS = 500;
@@ -49,6 +51,7 @@ enum class ErrorCode : uint8_t {
     NotMaster = 8,
     AlreadyInRoom = 9,
     NotInRoom = 10,
+    ThemeMismatch = 11,  // the room plays another theme than the one asked for
 };
 // Why the server is closing a connection.
 enum class CloseCode : uint8_t {
@@ -85,6 +88,9 @@ struct RoomOptions {
     int maxPlayers = 0;  // 0: up to MAX_ROOM_MEMBERS
     bool isVisible = true;
     bool isOpen = true;
+    // The game theme the room plays, so that members of different themes never meet; empty for
+    // none. Fixed when the room is made.
+    std::string theme{};
     friend bool operator==(const RoomOptions&, const RoomOptions&) = default;
 };
 
@@ -101,13 +107,15 @@ struct CreateRoom {
 };
 struct JoinRoom {
     std::string name;
+    std::string expectedTheme{};  // when not empty, a room of another theme refuses the join
 };
 struct JoinOrCreateRoom {
     std::string name;
     RoomOptions options;
 };
 struct JoinRandomRoom {
-    int expectedMaxPlayers = 0;  // 0: any
+    int expectedMaxPlayers = 0;   // 0: any
+    std::string expectedTheme{};  // empty: any
 };
 struct LeaveRoom {
     bool becomeInactive = false;
@@ -154,6 +162,7 @@ struct RoomListEntry {
     int maxPlayers = 0;
     bool isOpen = true;
     bool isVisible = true;
+    std::string theme{};
     friend bool operator==(const RoomListEntry&, const RoomListEntry&) = default;
 };
 struct RoomList {
