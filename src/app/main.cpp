@@ -181,7 +181,10 @@ int RunMatch(const Options& o, Desktop& desktop) {
             device.log.Info("No room service in this process (" + why + "); trying again");
             return true;
         };
-        quickMatch = std::make_unique<online::QuickMatch>(device, o.players, scene);
+        quickMatch = std::make_unique<online::QuickMatch>(
+            device, o.players, scene,
+            MainMenuUI::selectedMode.Get() == MainMenuUI::Mode::Filmy ? online::THEME_FILMY
+                                                                      : online::THEME_POLITICAL);
         if (!quickMatch->Start(net, o.name)) {
             std::fprintf(stderr, "homeward: %s\n", quickMatch->failure().c_str());
             return 1;

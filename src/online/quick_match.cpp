@@ -11,11 +11,12 @@ using platform::net::RoomOperation;
 
 namespace online {
 
-QuickMatch::QuickMatch(platform::Device& device, int players, std::string scene)
+QuickMatch::QuickMatch(platform::Device& device, int players, std::string scene, std::string theme)
     : device_(device),
       client_(NetworkClient::Of(device)),
       players_(players),
-      scene_(std::move(scene)) {
+      scene_(std::move(scene)),
+      theme_(std::move(theme)) {
     client_.AddCallbackTarget(this);
 }
 
@@ -42,16 +43,18 @@ void QuickMatch::OnConnectedToMaster() {
 
 void QuickMatch::TryRoom() {
     // Rooms of a quick match have well-known names, so that programs started together meet in
-    // one room instead of each making its own: the first one with space is joined or made.
+    // one room instead of each making its own: the first one with space is joined or made. A
+    // room of another theme refuses, and the next name is tried.
     platform::net::RoomOptions options;
     options.maxPlayers = players_;
+    options.theme = theme_;
     client_.JoinOrCreateRoom(
         "quick-" + std::to_string(players_) + "-" + std::to_string(roomNumber_), options);
 }
 
 void QuickMatch::OnJoinFailed(const JoinFailure& failure) {
     if (failure.operation == RoomOperation::JoinOrCreate && roomNumber_ < MAX_ROOMS_TRIED) {
-        ++roomNumber_;  // full, or already playing: the next one
+        ++roomNumber_;  // full, already playing or of another theme: the next one
         TryRoom();
         return;
     }

@@ -10,12 +10,17 @@ class Device;
 
 namespace online {
 
-// A quick match without the menus: connects, joins any open room for that many players or makes
-// one, and once the room is full its host closes it and loads the match scene, which the others
-// follow.
+// The theme tags rooms carry, one per theme that has a match scene.
+inline constexpr const char* THEME_POLITICAL = "Political";
+inline constexpr const char* THEME_FILMY = "Filmy";
+
+// A quick match without the menus: connects, joins any open room for that many players and that
+// theme or makes one, and once the room is full its host closes it and loads the match scene,
+// which the others follow. Programs of different themes never share a room.
 class QuickMatch : public platform::net::NetworkCallbacks {
   public:
-    QuickMatch(platform::Device& device, int players, std::string scene);
+    // theme is the room's theme tag (THEME_POLITICAL, THEME_FILMY); empty meets any program.
+    QuickMatch(platform::Device& device, int players, std::string scene, std::string theme = "");
     ~QuickMatch() override;
     QuickMatch(const QuickMatch&) = delete;
     QuickMatch& operator=(const QuickMatch&) = delete;
@@ -41,6 +46,7 @@ class QuickMatch : public platform::net::NetworkCallbacks {
     platform::net::NetworkClient& client_;
     int players_;
     std::string scene_;
+    std::string theme_;
     bool joining_ = false;
     int roomNumber_ = 0;
     bool loaded_ = false;
