@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,7 +44,7 @@ struct PlayerIdPlayerType {
 
 // The seat count of the coming match: always 2..4 (above 4 stores 4, below 3 stores 2).
 class PlayerCountSetting : public platform::DeviceStatic<int> {
-public:
+  public:
     PlayerCountSetting() : DeviceStatic<int>(4) {}
     PlayerCountSetting& operator=(int value) {
         Get() = value > 4 ? 4 : (value < 3 ? 2 : value);
@@ -53,9 +54,9 @@ public:
 
 // The one controller of a match scene: set-up, turns, automatic play and the end of the match.
 // Its behaviour is split by concern over game_manager_*.cpp: setup, turns, auto, results,
-// online, stickers (and quick chat).
-class GameManager : public platform::Behaviour {
-public:
+// online, stickers (and quick chat). Online it also hears the networking package's callbacks.
+class GameManager : public platform::Behaviour, public platform::net::NetworkCallbacks {
+  public:
     // The controller of the current match scene.
     static inline platform::DeviceStatic<platform::Ref<GameManager>> instance;
 
@@ -111,11 +112,11 @@ public:
 
     // ---- Scene content: board, tokens, die
     DiceCube* dice = nullptr;
-    std::array<RollDiceButton*, 4> Rolldice{};            // by PlayerType
-    std::array<platform::Prefab, 4> tokenTemplates;       // by PlayerType
+    std::array<RollDiceButton*, 4> Rolldice{};                             // by PlayerType
+    std::array<platform::Prefab, 4> tokenTemplates;                        // by PlayerType
     std::array<std::vector<platform::GameObject*>, 4> spawnNodesByColour;  // by PlayerType
-    std::array<platform::Prefab, 4> captureEffects;       // by PlayerType
-    std::array<platform::Prefab, 4> returnEffects;        // by PlayerType
+    std::array<platform::Prefab, 4> captureEffects;                        // by PlayerType
+    std::array<platform::Prefab, 4> returnEffects;                         // by PlayerType
     std::vector<platform::SpritePtr> partySpriteList;
     std::vector<PartyStickers> partyStickersList;
     platform::SpritePtr mePlayerPartySprite;
@@ -163,6 +164,10 @@ public:
     std::vector<platform::Button*> playAgainButtonArray;
     platform::GameObject* emojiDisplay = nullptr;
     platform::Image* emojiDisplayImage = nullptr;
+    // Covers the match during the room's advert break.
+    platform::GameObject* adBreakPanel = nullptr;
+    // The notice that a player has left.
+    platform::GameObject* playerLeft = nullptr;
 
     // ---- Set-up (game_manager_setup.cpp)
     void Awake() override;
@@ -226,9 +231,10 @@ public:
     void OnExitButton();
     void OnPlayAgainButton();
 
-    // ---- Adverts (game_manager_setup.cpp)
+    // ---- Adverts (game_manager_online.cpp; the offline timer is in Update)
     // The advertising layer's report that this player may go on after an interstitial (it closed
-    // or could not be shown): offline it ends the advert pause.
+    // or could not be shown): offline it ends the advert pause; online it reports this member
+    // back to the host ("SetEveryoneToContinue").
     void PlayerReadyAfterAd();
 
     // ---- Online (game_manager_online.cpp)
@@ -277,8 +283,34 @@ public:
     void OnManLeft(PlayerType colour);
     // Back to the menu at once, without a fade.
     void OnlyOneManLeft();
+    // Hides the notice that a player has left.
+    void PlyerLeftOff();
+    // Seconds the notice that a player has left stays up.
+    static constexpr float PLAYER_LEFT_SECONDS = 5;
+    // A member has left the room: writes that to the log (with this device's own colour).
+    void RelayInfo();
+    // The networking package's report that this device has left the room.
+    void OnLeftRoom() override;
+    // A new host takes over an advert break that is under way.
+    void OnMasterSwitched(const platform::net::RoomMember& newMaster) override;
+    // A member that leaves during an advert break is no longer waited for.
+    void OnMemberLeft(const platform::net::RoomMember& member) override;
+    // The application is closing: online, this device leaves the match.
+    void OnApplicationQuit() override;
 
-private:
+    // ---- The room's advert break (game_manager_online.cpp)
+    // Members that have reported back from the present advert break (counted by the host).
+    int everyoneIsReadyToContinue = 0;
+    // The host's advert break has begun: cover the match and show an advert, or report back at
+    // once when there is no advertising service.
+    void ShowAdForEveryoneInRoom();
+    // The host counts a member that has reported back (each member once per break) and ends
+    // the break when every member of the room has.
+    void SetEveryoneToContinue(const platform::net::RoomMember& sender);
+    // The host has ended the advert break: uncover the match.
+    void EveryIsReady();
+
+  private:
     platform::Routine MoveRoutine(Token* token);
     void PlayStepSound();
     void PlayCue(int cue);
@@ -298,11 +330,26 @@ private:
     float clockFill_ = 1;  // the host's clock when the scene has no display for it
     float sentFill_ = 2;   // the clock value last sent to the others
     platform::Routine OnlyOneManLeftLater();
+    // Tells the room this device is leaving ("RelayInfo") and leaves it, if still in it.
+    void LeaveMatchRoom();
+    // The host: starts an advert break for the whole room.
+    void StartAdBreak();
+    // The host: ends the advert break once every member still in the room has reported.
+    void EndAdBreakIfEveryoneIsReady();
+
+    // Registers this controller for the networking package's callbacks (online), or undoes it.
+    void ListenToNetwork(bool listen);
+
+    bool callbacksRegistered_ = false;  // registered with the networking package
+    bool relaySent_ = false;            // "RelayInfo" went out before this device left
+    bool adBreakShown_ = false;         // this member's advert-break panel is up
+    bool adReported_ = false;           // this member has reported back from the break
+    std::set<int> adBreakReported_;     // the host: actors that have reported back
 
     // ==== Stickers and quick chat (game_manager_stickers.cpp) ====================================
     // The sticker display is emojiDisplay with its image emojiDisplayImage (the end of a match
     // shows its stickers there too); the sticker menu's buttons are the stickerMenuImages.
-public:
+  public:
     // The shared cool-down of stickers and phrases, and how long a display stays up (seconds).
     static constexpr float CHAT_STICKER_COOLDOWN = 5;
     static constexpr float CHAT_STICKER_DISPLAY_SECONDS = 3;
@@ -349,8 +396,10 @@ public:
     // included. Until the match plays in a room, this device is the whole room.
     void SendEmojiToRoom(int party, int position);
     void SendChatToRoom(const std::string& phrase);
+    // The longest phrase a member accepts from the room, in characters.
+    static constexpr int MAX_CHAT_PHRASE_CHARACTERS = 200;
 
-private:
+  private:
     void StartChatStickerCooldown();
     void ShowChatStickerCooldown(float fill);
     platform::Routine ChatStickerClock();

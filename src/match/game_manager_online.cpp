@@ -3,6 +3,7 @@
 // all members runs on this device alone, which is what a room of one would do.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "match/dice_cube.h"
 #include "match/game_manager.h"
@@ -12,6 +13,7 @@
 #include "platform/device.h"
 #include "platform/net/network_view.h"
 #include "platform/ui/image.h"
+#include "services/ads_manager.h"
 #include "ui/screen_fader.h"
 
 using platform::net::Buffering;
@@ -44,7 +46,8 @@ std::string Who(const CallInfo& info) {
 }  // namespace
 
 bool GameManager::InOnlineRoom() const {
-    return gameMode.Get() == GameMode::online && networkView && NetworkClient::Of(device()).InRoom();
+    return gameMode.Get() == GameMode::online && networkView &&
+           NetworkClient::Of(device()).InRoom();
 }
 
 bool GameManager::SentByHost(const CallInfo& info, const std::string& call) {
@@ -132,6 +135,12 @@ void GameManager::UpdateOnline(float dt) {
     if (!isStarted || !currentPlayer || !InOnlineRoom() || !networkView) return;
     NetworkClient& net = NetworkClient::Of(device());
     if (!net.IsMasterClient()) return;
+    // The room's advert break: the host's per-frame work stands still until everyone is back.
+    adTimer += dt;
+    if (adTimer > adTimerMax) {
+        StartAdBreak();
+        return;
+    }
     CallOptions latest;
     latest.target = Target::Others;
     latest.buffering = Buffering::Latest;
@@ -209,7 +218,7 @@ void GameManager::KickPlayer(const RoomMember& member) {
             net.SetMasterClient(m);
             break;
         }
-        net.LeaveRoom(true);
+        LeaveMatchRoom();
         GotoMenuRPC();
         return;
     }
@@ -236,6 +245,10 @@ void GameManager::OnlyOneManLeft() {
     device().scenes.LoadScene("MainMenu");
 }
 
+void GameManager::PlyerLeftOff() {
+    if (playerLeft) playerLeft->SetActive(false);
+}
+
 void GameManager::OnManLeft(PlayerType colour) {
     int index = -1;
     for (size_t i = 0; i < players.size(); ++i) {
@@ -244,7 +257,15 @@ void GameManager::OnManLeft(PlayerType colour) {
             break;
         }
     }
-    if (index < 0) return;  // already gone (a second report of one departure)
+    if (index < 0) {
+        Debug::Log(std::string("OnManLeft: ") + ToString(colour) + " has already left");
+        return;
+    }
+    if (playerLeft) {
+        if (!HasOperation("PlyerLeftOff")) Expose("PlyerLeftOff", [this] { PlyerLeftOff(); });
+        playerLeft->SetActive(true);
+        Invoke("PlyerLeftOff", PLAYER_LEFT_SECONDS);
+    }
     const bool wasCurrent = currentPlayer && currentPlayer->playerType == colour;
     std::shared_ptr<Player> seat = players[index];
     for (Token& t : seat->tokens) {
@@ -259,8 +280,7 @@ void GameManager::OnManLeft(PlayerType colour) {
     NumberOfPlayers = NumberOfPlayers.Get() - 1;
     Debug::Log("players.Count" + std::to_string(players.size()));
     if (!wasCurrent || players.size() <= 1) {
-        NetworkClient& net = NetworkClient::Of(device());
-        if (net.InRoom()) net.LeaveRoom();
+        LeaveMatchRoom();
         hasTriedLeavingRoom = true;
         StartCoroutine(OnlyOneManLeftLater());
         return;
@@ -324,5 +344,142 @@ void GameManager::LeftRoom() {
             break;
         }
     }
-    if (net.InRoom()) net.LeaveRoom(true);
+    LeaveMatchRoom();
+}
+
+void GameManager::OnApplicationQuit() {
+    if (gameMode.Get() == GameMode::online) LeftRoom();
+}
+
+void GameManager::LeaveMatchRoom() {
+    NetworkClient& net = NetworkClient::Of(device());
+    if (!net.InRoom()) return;
+    // Said before leaving: once out of the room this device can no longer send to it.
+    if (networkView) {
+        CallOptions all;
+        all.buffering = Buffering::Buffered;
+        relaySent_ = networkView->Call("RelayInfo", all);
+    }
+    net.LeaveRoom(true);
+}
+
+void GameManager::RelayInfo() {
+    Debug::Log(std::string(ToString(mePlayer)) + " has left the room!!!!!!!!!");
+}
+
+void GameManager::ListenToNetwork(bool listen) {
+    if (listen == callbacksRegistered_) return;
+    if (listen && gameMode.Get() != GameMode::online) return;
+    NetworkClient& net = NetworkClient::Of(device());
+    if (listen) {
+        net.AddCallbackTarget(this);
+    } else {
+        net.RemoveCallbackTarget(this);
+    }
+    callbacksRegistered_ = listen;
+}
+
+void GameManager::OnLeftRoom() {
+    // The room hears of a departure before it happens (LeaveMatchRoom); a device that is out of
+    // the room already cannot send to it any more.
+    if (!std::exchange(relaySent_, false)) {
+        Debug::LogWarning(
+            "Left the room without telling it: \"RelayInfo\" cannot be sent from outside the "
+            "room and is dropped");
+    }
+    NetworkClient& net = NetworkClient::Of(device());
+    if (net.InRoom()) net.LeaveRoom();
+}
+
+void GameManager::StartAdBreak() {
+    adTimer = 0;
+    everyoneIsReadyToContinue = 0;
+    adBreakReported_.clear();
+    watchingAdRightNow = true;
+    CallOptions all;
+    all.buffering = Buffering::Buffered;
+    networkView->Call("ShowAdForEveryoneInRoom", all);
+}
+
+void GameManager::ShowAdForEveryoneInRoom() {
+    if (adBreakPanel) adBreakPanel->SetActive(true);
+    adBreakShown_ = true;
+    adReported_ = false;
+    if (AdsManager* ads = AdsManager::instance.Get().Get()) {
+        ads->ShowInterstitialAd();  // reports back when the advert closes or cannot be shown
+    } else {
+        PlayerReadyAfterAd();
+    }
+}
+
+void GameManager::PlayerReadyAfterAd() {
+    // Offline this device alone was waiting. Online the report belongs to the room's advert
+    // break, which the host ends once every member has reported.
+    if (gameMode.Get() != GameMode::online) {
+        watchingAdRightNow = false;
+        return;
+    }
+    if (!adBreakShown_ || adReported_ || !InOnlineRoom()) return;
+    adReported_ = true;
+    networkView->Call("SetEveryoneToContinue", Target::Master);
+}
+
+void GameManager::SetEveryoneToContinue(const RoomMember& sender) {
+    const std::string who = "member " + std::to_string(sender.actorNumber);
+    if (!InOnlineRoom() || !NetworkClient::Of(device()).IsMasterClient()) {
+        Debug::LogWarning("Dropped \"SetEveryoneToContinue\" from " + who +
+                          ": only the host counts the members back from an advert break");
+        return;
+    }
+    if (!watchingAdRightNow) {
+        Debug::LogWarning("Dropped \"SetEveryoneToContinue\" from " + who +
+                          ": no advert break is under way");
+        return;
+    }
+    if (!adBreakReported_.insert(sender.actorNumber).second) {
+        Debug::LogWarning("Dropped \"SetEveryoneToContinue\" from " + who +
+                          ": it has already reported back from this advert break");
+        return;
+    }
+    EndAdBreakIfEveryoneIsReady();
+}
+
+void GameManager::EndAdBreakIfEveryoneIsReady() {
+    const std::vector<RoomMember> members = NetworkClient::Of(device()).PlayerList();
+    // Only members still in the room count: one that has left is waited for no longer.
+    everyoneIsReadyToContinue =
+        static_cast<int>(std::count_if(members.begin(), members.end(), [this](const RoomMember& m) {
+            return adBreakReported_.count(m.actorNumber) > 0;
+        }));
+    if (everyoneIsReadyToContinue < static_cast<int>(members.size())) return;
+    watchingAdRightNow = false;
+    adBreakReported_.clear();
+    CallOptions all;
+    all.buffering = Buffering::Buffered;
+    networkView->Call("EveryIsReady", all);
+}
+
+void GameManager::EveryIsReady() {
+    if (adBreakPanel) adBreakPanel->SetActive(false);
+    adBreakShown_ = false;
+    adReported_ = false;
+    watchingAdRightNow = false;  // a host that took over the break counts no more
+}
+
+void GameManager::OnMasterSwitched(const RoomMember&) {
+    if (!adBreakShown_ || !InOnlineRoom()) return;
+    // The reports went to the former host: a new host counts afresh, and every member that is
+    // back already says so again.
+    if (NetworkClient::Of(device()).IsMasterClient()) {
+        watchingAdRightNow = true;
+        everyoneIsReadyToContinue = 0;
+        adBreakReported_.clear();
+    }
+    if (adReported_) networkView->Call("SetEveryoneToContinue", Target::Master);
+}
+
+void GameManager::OnMemberLeft(const RoomMember&) {
+    if (watchingAdRightNow && InOnlineRoom() && NetworkClient::Of(device()).IsMasterClient()) {
+        EndAdBreakIfEveryoneIsReady();
+    }
 }

@@ -35,7 +35,9 @@ std::string ThemeWord() {
     return MainMenuUI::selectedMode.Get() == MainMenuUI::Mode::Filmy ? "award" : "election";
 }
 
-std::string PlaceSuffix(int p) { return p == 1 ? "st" : (p == 2 ? "nd" : "rd"); }
+std::string PlaceSuffix(int p) {
+    return p == 1 ? "st" : (p == 2 ? "nd" : "rd");
+}
 
 void SetText(platform::Text* t, const std::string& s) {
     if (t) t->text = s;
@@ -50,14 +52,16 @@ void Show(platform::GameObject* o, bool shown) {
 void GameManager::ArrangeSeatBars() {
     playerUIArrangementList.clear();
     std::vector<PlayerType> seats = SeatsInPlay();
-    const int start = static_cast<int>(std::find(std::begin(BAR_CYCLE), std::end(BAR_CYCLE), mePlayer) -
-                                       std::begin(BAR_CYCLE));
+    const int start = static_cast<int>(
+        std::find(std::begin(BAR_CYCLE), std::end(BAR_CYCLE), mePlayer) - std::begin(BAR_CYCLE));
     for (int k = 0; k < 4; ++k) {
         PlayerType c = BAR_CYCLE[(start + k) % 4];
-        if (std::find(seats.begin(), seats.end(), c) != seats.end()) playerUIArrangementList.push_back(c);
+        if (std::find(seats.begin(), seats.end(), c) != seats.end())
+            playerUIArrangementList.push_back(c);
     }
     for (size_t slot = 0; slot < playerUIArrangementList.size() && slot < 4; ++slot) {
-        const platform::SpritePtr& sprite = playerUISpriteArray[BarSpriteIndex(playerUIArrangementList[slot])];
+        const platform::SpritePtr& sprite =
+            playerUISpriteArray[BarSpriteIndex(playerUIArrangementList[slot])];
         if (playerHighlightedUIIArray[slot]) playerHighlightedUIIArray[slot]->sprite = sprite;
         if (playerUnhighlightedUIArray[slot]) playerUnhighlightedUIArray[slot]->sprite = sprite;
     }
@@ -78,16 +82,21 @@ void GameManager::HighlightCurrentSeat() {
     if (currentPlayer) {
         auto it = std::find(playerUIArrangementList.begin(), playerUIArrangementList.end(),
                             currentPlayer->playerType);
-        if (it != playerUIArrangementList.end()) a = static_cast<int>(it - playerUIArrangementList.begin());
+        if (it != playerUIArrangementList.end())
+            a = static_cast<int>(it - playerUIArrangementList.begin());
     }
     const int n = std::min(NumberOfPlayers.Get(), 4);
     for (int i = 0; i < n; ++i) {
-        if (playerHighlightedUIIArray[i]) playerHighlightedUIIArray[i]->gameObject().SetActive(i == a);
-        if (playerUnhighlightedUIArray[i]) playerUnhighlightedUIArray[i]->gameObject().SetActive(i != a);
+        if (playerHighlightedUIIArray[i])
+            playerHighlightedUIIArray[i]->gameObject().SetActive(i == a);
+        if (playerUnhighlightedUIArray[i])
+            playerUnhighlightedUIArray[i]->gameObject().SetActive(i != a);
     }
 }
 
-void GameManager::OnTokenReachedHome(Token&) { ShowReachedHomeCelebration(); }
+void GameManager::OnTokenReachedHome(Token&) {
+    ShowReachedHomeCelebration();
+}
 
 void GameManager::ShowReachedHomeCelebration() {
     static constexpr int POSITIONS[4] = {0, 3, 4, 5};
@@ -127,11 +136,17 @@ platform::Routine GameManager::HideCelebrationLater() {
     HideReachedHomeCelebration();
 }
 
-void GameManager::HideReachedHomeCelebration() { Show(reachedHomeCelebrationPanel, false); }
+void GameManager::HideReachedHomeCelebration() {
+    Show(reachedHomeCelebrationPanel, false);
+}
 
-void GameManager::HideYouWonUI() { Show(youWonPanel, false); }
+void GameManager::HideYouWonUI() {
+    Show(youWonPanel, false);
+}
 
-void GameManager::HideSomeoneElseWonUI() { Show(someoneElseWonPanel, false); }
+void GameManager::HideSomeoneElseWonUI() {
+    Show(someoneElseWonPanel, false);
+}
 
 void GameManager::ShowEmojiOfLocalParty(int position) {
     const int party = selectedPartyIndex.Get();
@@ -157,10 +172,11 @@ void GameManager::AnnounceFinish(PlayerType colour) {
         SetText(someoneElseWonInfo1Text, PlayerName(colour) + " has won\r\nthe <b>" +
                                              std::to_string(p) + PlaceSuffix(p) + "</b> position.");
     } else {
-        SetText(someoneElseWonInfo1Text, PlayerName(colour) + " has won\r\nthe " + ThemeWord() + ".");
+        SetText(someoneElseWonInfo1Text,
+                PlayerName(colour) + " has won\r\nthe " + ThemeWord() + ".");
     }
-    SetText(someoneElseWonInfo2Text, hasPlayerWon ? "Do you wish to keep\r\nwatching?"
-                                                  : "Do you wish to keep\r\nplaying?");
+    SetText(someoneElseWonInfo2Text,
+            hasPlayerWon ? "Do you wish to keep\r\nwatching?" : "Do you wish to keep\r\nplaying?");
     PlayCue(static_cast<int>(AudioName::Game_Win_GameEnd));
 }
 
@@ -171,12 +187,13 @@ void GameManager::EndGame() {
     // The record's order: the finishers, then the others in seat order.
     std::vector<PlayerType> order = winningTypeList;
     for (const auto& p : players) {
-        if (std::find(order.begin(), order.end(), p->playerType) == order.end()) order.push_back(p->playerType);
+        if (std::find(order.begin(), order.end(), p->playerType) == order.end())
+            order.push_back(p->playerType);
     }
     MatchRecord::End(order);
 
-    const bool localFinished =
-        std::find(winningTypeList.begin(), winningTypeList.end(), mePlayer) != winningTypeList.end();
+    const bool localFinished = std::find(winningTypeList.begin(), winningTypeList.end(),
+                                         mePlayer) != winningTypeList.end();
     const int seats = NumberOfPlayers.Get();
     const GameMode mode = gameMode.Get();
     if (seats == 2 && localFinished) {
@@ -185,17 +202,29 @@ void GameManager::EndGame() {
         PlayCue(static_cast<int>(AudioName::Game_Cut_Another_Player_1));
         return;
     }
+    if (mode == GameMode::online && localFinished) {
+        // Online the first finisher ends the match: with three or four seats its own device
+        // sees the you-won panel too, not a defeat panel that names its own colour.
+        Show(youWonPanel, true);
+        ShowEmojiOfLocalParty(3);
+        PlayCue(static_cast<int>(AudioName::Game_Cut_Another_Player_1));
+        PlayCue(static_cast<int>(AudioName::Game_Win_GameEnd));
+        return;
+    }
     if (mode != GameMode::online) {
         winningTypeList = order;
         static const char* SUFFIX[4] = {"1st", "2nd", "3rd", "4th"};
-        platform::Text* texts[4] = {firstPlaceText, secondPlaceText, thirdPlaceText, fourthPlaceText};
+        platform::Text* texts[4] = {firstPlaceText, secondPlaceText, thirdPlaceText,
+                                    fourthPlaceText};
         for (int i = 0; i < seats && i < static_cast<int>(winningTypeList.size()); ++i) {
-            SetText(texts[i], std::string(ToString(winningTypeList[i])) + " - <b>" + SUFFIX[i] + "</b>");
+            SetText(texts[i],
+                    std::string(ToString(winningTypeList[i])) + " - <b>" + SUFFIX[i] + "</b>");
         }
         Show(resultPanel, true);
     } else {
         const PlayerType winner = currentPlayer ? currentPlayer->playerType : mePlayer;
-        SetText(youlostUIText, std::string(ToString(winner)) + "\r\nhas won the " + ThemeWord() + ".");
+        SetText(youlostUIText,
+                std::string(ToString(winner)) + "\r\nhas won the " + ThemeWord() + ".");
         Show(defeatPanel, true);
     }
     if (localFinished) {
@@ -207,6 +236,7 @@ void GameManager::EndGame() {
 }
 
 void GameManager::OnEnable() {
+    ListenToNetwork(true);
     for (platform::Button* b : exitButtonArray) {
         if (b) b->onClick.AddListener([this] { OnExitButton(); });
     }
@@ -216,6 +246,7 @@ void GameManager::OnEnable() {
 }
 
 void GameManager::OnDisable() {
+    ListenToNetwork(false);
     for (platform::Button* b : exitButtonArray) {
         if (b) b->onClick.RemoveAllListeners();
     }

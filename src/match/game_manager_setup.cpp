@@ -52,7 +52,9 @@ void GameManager::SetCurrentPlayerIndex(int value) {
     currentPlayerIndex_ = (value < 0 || value >= NumberOfPlayers.Get()) ? 0 : value;
 }
 
-void GameManager::ChangeValues(int value) { SetCurrentPlayerIndex(value); }
+void GameManager::ChangeValues(int value) {
+    SetCurrentPlayerIndex(value);
+}
 
 std::shared_ptr<Player> GameManager::GetPlayerFromPlayerType(PlayerType t) const {
     for (const auto& p : players) {
@@ -135,7 +137,8 @@ void GameManager::StartGame() {
         SetSelectedBoard(selectedBoard.Get());
         if (playerimg) {
             for (size_t i = 1; i < playerimg->palyerUiColor.size(); ++i) {
-                if (playerimg->palyerUiColor[i]) playerimg->palyerUiColor[i]->gameObject().SetActive(false);
+                if (playerimg->palyerUiColor[i])
+                    playerimg->palyerUiColor[i]->gameObject().SetActive(false);
             }
         }
         ApplySeatTable(startIndex);
@@ -210,8 +213,10 @@ void GameManager::SetupGame() {
     }
     const int n = NumberOfPlayers.Get();
     for (int slot = n; slot < 4; ++slot) {
-        if (playerHighlightedUIIArray[slot]) playerHighlightedUIIArray[slot]->gameObject().SetActive(false);
-        if (playerUnhighlightedUIArray[slot]) playerUnhighlightedUIArray[slot]->gameObject().SetActive(false);
+        if (playerHighlightedUIIArray[slot])
+            playerHighlightedUIIArray[slot]->gameObject().SetActive(false);
+        if (playerUnhighlightedUIArray[slot])
+            playerUnhighlightedUIArray[slot]->gameObject().SetActive(false);
     }
     if (players.empty()) return;
     isStarted = true;
@@ -223,11 +228,13 @@ void GameManager::SetupGame() {
     ShowTutorial1IfFirstTurn();
 }
 
-void GameManager::SetupGameVsAi() { SetupGame(); }
+void GameManager::SetupGameVsAi() {
+    SetupGame();
+}
 
-std::shared_ptr<Player> GameManager::SetupPlayer(PlayerType colour,
-                                                 const platform::Prefab& tokenTemplate,
-                                                 const std::vector<platform::GameObject*>& spawnNodes) {
+std::shared_ptr<Player> GameManager::SetupPlayer(
+    PlayerType colour, const platform::Prefab& tokenTemplate,
+    const std::vector<platform::GameObject*>& spawnNodes) {
     std::array<platform::GameObject*, 4> slots{}, objects{};
     for (int k = 0; k < 4; ++k) {
         slots[k] = k < static_cast<int>(spawnNodes.size()) ? spawnNodes[k] : nullptr;
@@ -247,7 +254,8 @@ std::shared_ptr<Player> GameManager::SetupPlayer(PlayerType colour,
                           : colour == PlayerType::YELLOW ? yellowPartyIndex.Get()
                           : colour == PlayerType::GREEN  ? greenPartyIndex.Get()
                                                          : bluePartyIndex.Get();
-        if (party >= 0 && party < static_cast<int>(partySpriteList.size())) sticker = partySpriteList[party];
+        if (party >= 0 && party < static_cast<int>(partySpriteList.size()))
+            sticker = partySpriteList[party];
     } else if (mode == GameMode::vsai && colour == mePlayer) {
         sticker = mePlayerPartySprite;
     } else if (!partySpriteList.empty()) {
@@ -331,10 +339,4 @@ void GameManager::Update() {
     } else {
         UpdateOnline(dt);
     }
-}
-
-void GameManager::PlayerReadyAfterAd() {
-    // Online the report belongs to the room's advert break, which the host ends once every
-    // member has reported; offline this device alone was waiting.
-    if (gameMode.Get() != GameMode::online) watchingAdRightNow = false;
 }

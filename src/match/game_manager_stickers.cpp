@@ -4,6 +4,7 @@
 
 #include "match/game_manager.h"
 #include "platform/device.h"
+#include "platform/net/network_view.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -48,6 +49,10 @@ void GameManager::ShowEmoji(platform::Image* image) {
         return;
     }
     const auto [party, position] = GetIndexesFromPartySticker(sprite);
+    if (party < 0) {
+        Debug::LogWarning("ShowEmoji: the button's image is no party sticker; nothing is sent");
+        return;
+    }
     SendEmojiToRoom(party, position);
 }
 
@@ -63,13 +68,19 @@ void GameManager::ShowChat(platform::Text* label) {
 }
 
 void GameManager::SendEmojiToRoom(int party, int position) {
-    // The room's "ShowEmojiRPC" to all members goes here; alone, this device receives it.
-    ShowEmojiRPC(party, position);
+    if (InOnlineRoom()) {
+        networkView->Call("ShowEmojiRPC", platform::net::Target::All, party, position);
+    } else {
+        ShowEmojiRPC(party, position);  // alone, this device is the whole room
+    }
 }
 
 void GameManager::SendChatToRoom(const std::string& phrase) {
-    // The room's "ShowChat" to all members goes here; alone, this device receives it.
-    ShowChat(phrase);
+    if (InOnlineRoom()) {
+        networkView->Call("ShowChat", platform::net::Target::All, phrase);
+    } else {
+        ShowChat(phrase);  // alone, this device is the whole room
+    }
 }
 
 void GameManager::ShowEmoji(platform::SpritePtr sprite) {
@@ -96,7 +107,11 @@ void GameManager::ShowChat(const std::string& phrase) {
     if (!HasOperation("HideChat")) Expose("HideChat", [this] { HideChat(); });
     Show(chatDisplay, true);
     Show(chatMenu, false);
-    if (chatDisplayText) chatDisplayText->text = phrase;
+    if (chatDisplayText) {
+        // A phrase may come from another member: it shows as written, its tags included.
+        chatDisplayText->richText = false;
+        chatDisplayText->text = phrase;
+    }
     Invoke("HideChat", CHAT_STICKER_DISPLAY_SECONDS);
     PlayCue(static_cast<int>(AudioName::Menu_Back_Pause_Exit));
 }

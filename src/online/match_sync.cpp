@@ -23,6 +23,15 @@ bool InRange(const std::string& call, const CallInfo& info, int value, int low, 
     return false;
 }
 
+// Characters (code points) of a UTF-8 text; the networking package passes only valid UTF-8.
+int CharacterCount(const std::string& text) {
+    int n = 0;
+    for (unsigned char c : text) {
+        if ((c & 0xC0) != 0x80) ++n;
+    }
+    return n;
+}
+
 }  // namespace
 
 void RegisterMatchCalls(GameManager& gm, platform::net::NetworkView& view) {
@@ -95,6 +104,35 @@ void RegisterMatchCalls(GameManager& gm, platform::net::NetworkView& view) {
             return;
         }
         g->OnManLeft(colour);
+    });
+    // A departure told to the room, and the host's advert break.
+    view.Register("RelayInfo", [g] { g->RelayInfo(); });
+    view.Register("ShowAdForEveryoneInRoom", [g](const CallInfo& info) {
+        if (GameManager::SentByHost(info, "ShowAdForEveryoneInRoom")) g->ShowAdForEveryoneInRoom();
+    });
+    view.Register("SetEveryoneToContinue",
+                  [g](const CallInfo& info) { g->SetEveryoneToContinue(info.sender); });
+    view.Register("EveryIsReady", [g](const CallInfo& info) {
+        if (GameManager::SentByHost(info, "EveryIsReady")) g->EveryIsReady();
+    });
+    // Stickers and phrases of any member.
+    view.Register("ShowEmojiRPC", [g](const CallInfo& info, int party, int sticker) {
+        const int parties = static_cast<int>(g->partyStickersList.size());
+        if (!InRange("ShowEmojiRPC", info, party, 0, parties - 1)) return;
+        const int stickers = static_cast<int>(g->partyStickersList[party].partyStickerArray.size());
+        if (InRange("ShowEmojiRPC", info, sticker, 0, stickers - 1))
+            g->ShowEmojiRPC(party, sticker);
+    });
+    view.Register("ShowChat", [g](const CallInfo& info, std::string phrase) {
+        const int length = CharacterCount(phrase);
+        if (length > GameManager::MAX_CHAT_PHRASE_CHARACTERS) {
+            Debug::LogWarning("Dropped \"ShowChat\" from member " +
+                              std::to_string(info.sender.actorNumber) + ": " +
+                              std::to_string(length) + " characters, more than " +
+                              std::to_string(GameManager::MAX_CHAT_PHRASE_CHARACTERS));
+            return;
+        }
+        g->ShowChat(phrase);
     });
     // The current seat's inputs.
     view.Register("SetDiceValue", [g](const CallInfo& info, int value) {

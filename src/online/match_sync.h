@@ -16,7 +16,8 @@ namespace online {
 constexpr int MATCH_VIEW_ID = 1;
 constexpr int DIE_VIEW_ID = 2;
 
-// Registers the match controller's calls on its view (set-up, die values, token choices).
+// Registers the match controller's calls on its view (set-up, die values, token choices,
+// departures, the advert break, stickers and phrases).
 void RegisterMatchCalls(GameManager& gm, platform::net::NetworkView& view);
 // Registers the die's calls on its view (the tumble and the face that shows).
 void RegisterDieCalls(DiceCube& die, GameManager& gm, platform::net::NetworkView& view);

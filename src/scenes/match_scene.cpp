@@ -154,15 +154,18 @@ void BuildBoardAndPieces(platform::Device& d, GameManager* gm, assets::Theme the
         auto& slots = gm->spawnNodesByColour[static_cast<int>(c)];
         for (SpawnNode* s : graph.yards[static_cast<int>(c)]) slots.push_back(&s->gameObject());
         gm->tokenTemplates[static_cast<int>(c)] = TokenTemplate(c);
-        gm->captureEffects[static_cast<int>(c)] = {std::string("CaptureEffect-") + ToString(c), nullptr};
-        gm->returnEffects[static_cast<int>(c)] = {std::string("ReturnEffect-") + ToString(c), nullptr};
+        gm->captureEffects[static_cast<int>(c)] = {std::string("CaptureEffect-") + ToString(c),
+                                                   nullptr};
+        gm->returnEffects[static_cast<int>(c)] = {std::string("ReturnEffect-") + ToString(c),
+                                                  nullptr};
     }
 
     // Three looks of the board: a texture on the shared board material, scenery and a model.
     gm->BoardMterial = std::make_shared<platform::Material>();
     gm->BoardMterial->name = "board";
     for (int i = 0; i < 3; ++i) {
-        GameObject* model = d.CreateObject("BoardModel" + std::to_string(i), &groundObject->transform);
+        GameObject* model =
+            d.CreateObject("BoardModel" + std::to_string(i), &groundObject->transform);
         auto* r = model->AddComponent<platform::MeshRenderer>();
         r->mesh = platform::MeshKind::Plane;
         r->material = gm->BoardMterial;
@@ -300,6 +303,7 @@ void BuildStickersAndChat(platform::Device& d, platform::Transform* root, GameMa
     chatBackground->raycastTarget = false;
     gm->chatDisplayText =
         MakeText(d, &chat->transform, "ChatDisplayText", "", {0.5f, 0.5f}, {540, 80}, {}, 34);
+    gm->chatDisplayText->richText = false;  // phrases of other members show as written
     chat->SetActive(false);
     gm->chatDisplay = chat;
 }
@@ -369,16 +373,16 @@ void BuildInterface(platform::Device& d, GameManager* gm, assets::Theme theme) {
     // Seat bars along the top, a highlighted and a plain image per slot.
     // Below the advert banner, which takes the top 100 units when it shows.
     GameObject* bars = MakeBox(d, root, "SeatBars", {0.5f, 0}, {700, 90}, {0, 104});
-    static constexpr PlayerType BAR_ORDER[4] = {PlayerType::RED, PlayerType::GREEN, PlayerType::YELLOW,
-                                                PlayerType::BLUE};
+    static constexpr PlayerType BAR_ORDER[4] = {PlayerType::RED, PlayerType::GREEN,
+                                                PlayerType::YELLOW, PlayerType::BLUE};
     for (int k = 0; k < 4; ++k) {
         gm->playerUISpriteArray[k] = assets::SeatBarSprite(BAR_ORDER[k]);
         const Vector2 at{-262.5f + 175.0f * k, 0};
         gm->playerUnhighlightedUIArray[k] =
-            MakeImage(d, &bars->transform, "SeatBar" + std::to_string(k), {0.5f, 0.5f}, {165, 70}, at,
-                      Color(1, 1, 1, 0.6f));
-        gm->playerHighlightedUIIArray[k] =
-            MakeImage(d, &bars->transform, "SeatBarOn" + std::to_string(k), {0.5f, 0.5f}, {175, 84}, at);
+            MakeImage(d, &bars->transform, "SeatBar" + std::to_string(k), {0.5f, 0.5f}, {165, 70},
+                      at, Color(1, 1, 1, 0.6f));
+        gm->playerHighlightedUIIArray[k] = MakeImage(
+            d, &bars->transform, "SeatBarOn" + std::to_string(k), {0.5f, 0.5f}, {175, 84}, at);
         gm->playerHighlightedUIIArray[k]->gameObject().SetActive(false);
     }
 
@@ -386,9 +390,9 @@ void BuildInterface(platform::Device& d, GameManager* gm, assets::Theme theme) {
     GameObject* indicator = MakeBox(d, root, "LocalColour", {0, 1}, {240, 60}, {20, -20});
     auto* pui = indicator->AddComponent<PlayerUi>();
     for (int i = 0; i < 4; ++i) {
-        pui->palyerUiColor.push_back(
-            MakeImage(d, &indicator->transform, "LocalColour" + std::to_string(i), {0, 0.5f}, {50, 50},
-                      {10.0f + 58 * i, 0}));
+        pui->palyerUiColor.push_back(MakeImage(d, &indicator->transform,
+                                               "LocalColour" + std::to_string(i), {0, 0.5f},
+                                               {50, 50}, {10.0f + 58 * i, 0}));
     }
     gm->playerimg = pui;
     for (PlayerType c : ALL_COLOURS) {
@@ -403,10 +407,13 @@ void BuildInterface(platform::Device& d, GameManager* gm, assets::Theme theme) {
     gm->playerTime->type = platform::ImageType::Filled;
     gm->turnClockPanel = clock;
 
-    gm->TaptoStart = &MakeText(d, root, "TapToStart", "Tap your dice to roll!", {0.5f, 1}, {600, 60},
-                               {0, -260}, 34)->gameObject();
-    GameObject* rollDice = &MakeButton(d, root, "RollDiceButton", "ROLL", {0.5f, 1}, {220, 90}, {0, -140},
-                                       [gm] { gm->DiceRoll(); })->gameObject();
+    gm->TaptoStart = &MakeText(d, root, "TapToStart", "Tap your dice to roll!", {0.5f, 1},
+                               {600, 60}, {0, -260}, 34)
+                          ->gameObject();
+    GameObject* rollDice =
+        &MakeButton(d, root, "RollDiceButton", "ROLL", {0.5f, 1}, {220, 90}, {0, -140}, [gm] {
+             gm->DiceRoll();
+         })->gameObject();
     gm->RollDice = rollDice;
 
     auto hint = [&](const std::string& name, const std::string& text) {
@@ -424,10 +431,10 @@ void BuildInterface(platform::Device& d, GameManager* gm, assets::Theme theme) {
     // The variant intro.
     GameObject* intro = MakePanel(d, root, "VariantIntro", Color(0, 0, 0, 0.75f));
     MakeText(d, &intro->transform, "VariantIntroText",
-             "First token home wins!\r\nBeat the clock or the turn limit.", {0.5f, 0.5f}, {620, 200},
-             {0, -80}, 34);
-    MakeButton(d, &intro->transform, "StartVariantButton", "START", {0.5f, 0.5f}, {260, 90}, {0, 100},
-               [gm] { gm->StartVariantGame(); });
+             "First token home wins!\r\nBeat the clock or the turn limit.", {0.5f, 0.5f},
+             {620, 200}, {0, -80}, 34);
+    MakeButton(d, &intro->transform, "StartVariantButton", "START", {0.5f, 0.5f}, {260, 90},
+               {0, 100}, [gm] { gm->StartVariantGame(); });
     intro->SetActive(false);
     gm->variantIntroPanel = intro;
 
@@ -435,29 +442,31 @@ void BuildInterface(platform::Device& d, GameManager* gm, assets::Theme theme) {
 
     const std::string themeWord = theme == assets::Theme::Filmy ? "award" : "election";
     auto endButtons = [&](GameObject* panel) {
-        gm->exitButtonArray.push_back(
-            MakeButton(d, &panel->transform, panel->name + "Exit", "EXIT", {0.5f, 1}, {240, 90}, {-140, -120}));
-        gm->playAgainButtonArray.push_back(MakeButton(d, &panel->transform, panel->name + "PlayAgain",
-                                                      "PLAY AGAIN", {0.5f, 1}, {240, 90}, {140, -120}));
+        gm->exitButtonArray.push_back(MakeButton(d, &panel->transform, panel->name + "Exit", "EXIT",
+                                                 {0.5f, 1}, {240, 90}, {-140, -120}));
+        gm->playAgainButtonArray.push_back(MakeButton(d, &panel->transform,
+                                                      panel->name + "PlayAgain", "PLAY AGAIN",
+                                                      {0.5f, 1}, {240, 90}, {140, -120}));
     };
 
     GameObject* youWon = MakePanel(d, root, "YouWonPanel", Color(0, 0, 0, 0.8f));
-    MakeText(d, &youWon->transform, "YouWonText", "You have won the " + themeWord + "!", {0.5f, 0.5f},
-             {640, 140}, {0, -200}, 44);
-    gm->keepWatchingButton = &MakeButton(d, &youWon->transform, "KeepWatchingButton", "KEEP WATCHING",
-                                         {0.5f, 0.5f}, {320, 90}, {0, 60}, [gm] { gm->HideYouWonUI(); })
-                                  ->gameObject();
+    MakeText(d, &youWon->transform, "YouWonText", "You have won the " + themeWord + "!",
+             {0.5f, 0.5f}, {640, 140}, {0, -200}, 44);
+    gm->keepWatchingButton =
+        &MakeButton(d, &youWon->transform, "KeepWatchingButton", "KEEP WATCHING", {0.5f, 0.5f},
+                    {320, 90}, {0, 60}, [gm] { gm->HideYouWonUI(); })
+             ->gameObject();
     endButtons(youWon);
     youWon->SetActive(false);
     gm->youWonPanel = youWon;
 
     GameObject* someone = MakePanel(d, root, "SomeoneElseWonPanel", Color(0, 0, 0, 0.7f));
-    gm->someoneElseWonInfo1Text =
-        MakeText(d, &someone->transform, "SomeoneElseWonInfo1", "", {0.5f, 0.5f}, {640, 140}, {0, -160}, 38);
-    gm->someoneElseWonInfo2Text =
-        MakeText(d, &someone->transform, "SomeoneElseWonInfo2", "", {0.5f, 0.5f}, {640, 120}, {0, -20}, 32);
-    MakeButton(d, &someone->transform, "KeepPlayingButton", "YES", {0.5f, 0.5f}, {240, 90}, {0, 120},
-               [gm] { gm->HideSomeoneElseWonUI(); });
+    gm->someoneElseWonInfo1Text = MakeText(d, &someone->transform, "SomeoneElseWonInfo1", "",
+                                           {0.5f, 0.5f}, {640, 140}, {0, -160}, 38);
+    gm->someoneElseWonInfo2Text = MakeText(d, &someone->transform, "SomeoneElseWonInfo2", "",
+                                           {0.5f, 0.5f}, {640, 120}, {0, -20}, 32);
+    MakeButton(d, &someone->transform, "KeepPlayingButton", "YES", {0.5f, 0.5f}, {240, 90},
+               {0, 120}, [gm] { gm->HideSomeoneElseWonUI(); });
     endButtons(someone);
     someone->SetActive(false);
     gm->someoneElseWonPanel = someone;
@@ -466,15 +475,16 @@ void BuildInterface(platform::Device& d, GameManager* gm, assets::Theme theme) {
     platform::Text** places[4] = {&gm->firstPlaceText, &gm->secondPlaceText, &gm->thirdPlaceText,
                                   &gm->fourthPlaceText};
     for (int i = 0; i < 4; ++i) {
-        *places[i] = MakeText(d, &result->transform, "Place" + std::to_string(i + 1), "", {0.5f, 0.5f},
-                              {520, 80}, {0, -240.0f + 90 * i}, 40);
+        *places[i] = MakeText(d, &result->transform, "Place" + std::to_string(i + 1), "",
+                              {0.5f, 0.5f}, {520, 80}, {0, -240.0f + 90 * i}, 40);
     }
     endButtons(result);
     result->SetActive(false);
     gm->resultPanel = result;
 
     GameObject* defeat = MakePanel(d, root, "DefeatPanel", Color(0, 0, 0, 0.8f));
-    gm->youlostUIText = MakeText(d, &defeat->transform, "YouLostText", "", {0.5f, 0.5f}, {640, 160}, {0, -160}, 40);
+    gm->youlostUIText =
+        MakeText(d, &defeat->transform, "YouLostText", "", {0.5f, 0.5f}, {640, 160}, {0, -160}, 40);
     endButtons(defeat);
     defeat->SetActive(false);
     gm->defeatPanel = defeat;
@@ -492,6 +502,24 @@ void BuildInterface(platform::Device& d, GameManager* gm, assets::Theme theme) {
     gm->emojiDisplayImage->raycastTarget = false;
     emoji->SetActive(false);
     gm->emojiDisplay = emoji;
+
+    // The notice that a player has left, below the turn clock.
+    GameObject* left = MakeBox(d, root, "PlayerLeftPanel", {0.5f, 0}, {560, 70}, {0, 330});
+    auto* leftBackground = left->AddComponent<platform::Image>();
+    leftBackground->color = Color(0, 0, 0, 0.6f);
+    leftBackground->raycastTarget = false;
+    MakeText(d, &left->transform, "PlayerLeftText", "A player has left the match.", {0.5f, 0.5f},
+             {540, 60}, {}, 30);
+    left->SetActive(false);
+    gm->playerLeft = left;
+
+    // The room's advert break covers the whole match until every member is back.
+    GameObject* adBreak = MakePanel(d, root, "AdBreakPanel", Color(0, 0, 0, 0.85f));
+    MakeText(d, &adBreak->transform, "AdBreakText",
+             "Advert break\r\nWaiting for everyone to come back...", {0.5f, 0.5f}, {640, 160}, {},
+             38);
+    adBreak->SetActive(false);
+    gm->adBreakPanel = adBreak;
 
     // The fader sits above everything else.
     GameObject* fadeCanvas = MakeCanvas(d, "FadeCanvas", 100);
@@ -524,8 +552,12 @@ void Build(platform::Device& d, assets::Theme theme) {
 
 }  // namespace
 
-void BuildPolitical(platform::Device& d) { Build(d, assets::Theme::Political); }
+void BuildPolitical(platform::Device& d) {
+    Build(d, assets::Theme::Political);
+}
 
-void BuildFilmy(platform::Device& d) { Build(d, assets::Theme::Filmy); }
+void BuildFilmy(platform::Device& d) {
+    Build(d, assets::Theme::Filmy);
+}
 
 }  // namespace match_scene

@@ -280,6 +280,9 @@ TEST(GameManagerResultsTest, EndPanelOfTwoSeatAndOnlineMatches) {
          GREEN,
          "DefeatPanel",
          {"GREEN\r\nhas won the award."}},
+        // The winner's own device, where the first finisher ends the match.
+        {"online, three seats, local seat wins", ONLINE, 3, 2, false, YELLOW, "YouWonPanel", {}},
+        {"online, four seats, local seat wins", ONLINE, 4, 4, true, BLUE, "YouWonPanel", {}},
     };
     for (const EndCase& c : cases) {
         SCOPED_TRACE(c.what);

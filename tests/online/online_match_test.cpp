@@ -12,9 +12,14 @@
 #include "match/match_record.h"
 #include "net/net_fixture.h"
 #include "online/match_sync.h"
+#include "platform/ads/ads_sdk.h"
 #include "platform/net/network_view.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
 #include "scenes/match_scene.h"
 #include "scenes/scene_registry.h"
+#include "services/ads_manager.h"
 
 using namespace platform;
 using namespace platform::net;
@@ -31,6 +36,29 @@ struct Seat {
     bool playing = true;  // false: the robot never acts
 };
 
+// An advertising SDK with an interstitial always ready that closes only when the test says so.
+class HeldAdvertSdk : public platform::ads::AdsSdk {
+  public:
+    int shown = 0;
+    void ValidateIntegration() override {}
+    void Init(const std::string&) override {}
+    void OnApplicationPause(bool) override {}
+    void LoadRewardedVideo() override {}
+    bool IsRewardedVideoAvailable() const override { return false; }
+    void ShowRewardedVideo() override {}
+    void LoadInterstitial() override {}
+    bool IsInterstitialReady() const override { return true; }
+    void ShowInterstitial() override { ++shown; }
+    void LoadBanner(platform::ads::BannerSize, platform::ads::BannerPosition) override {}
+    void DisplayBanner() override {}
+    void HideBanner() override {}
+    void DestroyBanner() override {}
+};
+
+bool InMenu(Member& m) {
+    return m.device().scenes.GetActiveScene().name == "MainMenu";
+}
+
 class OnlineMatchTest : public nettest::NetFixture {
   protected:
     // The devices run many game seconds per wall second, so the calls of a few seconds of play
@@ -41,7 +69,7 @@ class OnlineMatchTest : public nettest::NetFixture {
     }
 
     // n members in one room, each with the match settings a lobby would leave behind.
-    void Room(int n) {
+    void Room(int n, const std::string& name = "match") {
         for (int i = 0; i < n; ++i) {
             auto seat = std::make_unique<Seat>();
             seat->member = &AddMember("p" + std::to_string(i + 1));
@@ -62,7 +90,7 @@ class OnlineMatchTest : public nettest::NetFixture {
             GameManager::bluePartyIndex = 3;
             seat->robot = std::make_unique<Robot>(d, false);
             seats.push_back(std::move(seat));
-            Enter(*seats.back()->member, "match", n);
+            Enter(*seats.back()->member, name, n);
         }
         ASSERT_TRUE(PumpUntil([&] {
             for (auto& s : seats) {
@@ -90,6 +118,16 @@ class OnlineMatchTest : public nettest::NetFixture {
             }
             return true;
         })) << "not every device set the match up";
+    }
+
+    // Waits, playing, until the current seat is (or is not) the colour.
+    bool UntilTurnOf(PlayerType colour, bool is = true) {
+        GameManager* gm = Gm(*seats[0]);
+        return PumpUntil([&] {
+            Round();
+            return gm->currentPlayer && gm->waitingForRoll &&
+                   (gm->currentPlayer->playerType == colour) == is;
+        });
     }
 
     // One round: the service, then every device's robot and frame.
@@ -156,6 +194,19 @@ TEST_P(WholeOnlineMatch, EveryDeviceSeesTheSameMatch) {
         if (i == 0) hostHash = hash;
         EXPECT_EQ(hash, hostHash) << "member " << i + 1;
     }
+    // The first finisher ends the match: its own device says it has won, every other device
+    // names the winner on the defeat panel.
+    ASSERT_FALSE(Gm(*seats[0])->winningTypeList.empty());
+    const PlayerType winner = Gm(*seats[0])->winningTypeList.front();
+    for (int i = 0; i < n; ++i) {
+        GameManager* gm = Gm(*seats[i]);
+        const bool won = gm->mePlayer == winner;
+        EXPECT_EQ(gm->youWonPanel->activeSelf(), won) << "member " << i + 1;
+        EXPECT_EQ(gm->defeatPanel->activeSelf(), !won) << "member " << i + 1;
+        if (!won) {
+            EXPECT_EQ(gm->youlostUIText->text.rfind(ToString(winner), 0), 0u);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Seats, WholeOnlineMatch, ::testing::Values(2, 3, 4));
@@ -181,6 +232,16 @@ TEST_F(OnlineMatchTest, ForgedCallsAreDroppedEverywhere) {
         view->Call("onTokenMove", Target::Others, 1);
         view->Call("SetupGame", Target::Others);
         view->Call("ChangeValues", Target::Others, 1);
+        // The advert break: only the host starts and ends one, and counts reports while one
+        // is under way.
+        view->Call("ShowAdForEveryoneInRoom", Target::Others);
+        view->Call("EveryIsReady", Target::Others);
+        view->Call("SetEveryoneToContinue", Target::Master);
+    }
+    {
+        // Reports are the host's to count: a member drops one sent to it.
+        Device::Scope scope(seats[0]->member->device());
+        host->networkView->Call("SetEveryoneToContinue", Target::Others);
     }
     for (int i = 0; i < 200; ++i) Round();
     test::Harness& h = *seats[0]->member->harness;
@@ -188,6 +249,15 @@ TEST_F(OnlineMatchTest, ForgedCallsAreDroppedEverywhere) {
     EXPECT_TRUE(h.LogContains("Dropped \"onTokenMove\" from member 2"));
     EXPECT_TRUE(h.LogContains("Dropped \"SetupGame\" from member 2: only the host sends it"));
     EXPECT_TRUE(h.LogContains("Dropped \"ChangeValues\" from member 2: only the host sends it"));
+    EXPECT_TRUE(
+        h.LogContains("Dropped \"ShowAdForEveryoneInRoom\" from member 2: only the host sends it"));
+    EXPECT_TRUE(h.LogContains("Dropped \"EveryIsReady\" from member 2: only the host sends it"));
+    EXPECT_TRUE(h.LogContains(
+        "Dropped \"SetEveryoneToContinue\" from member 2: no advert break is under way"));
+    EXPECT_TRUE(seats[1]->member->harness->LogContains(
+        "Dropped \"SetEveryoneToContinue\" from member 1: only the host counts"));
+    EXPECT_FALSE(host->adBreakPanel->activeSelf());
+    EXPECT_FALSE(host->watchingAdRightNow);
     EXPECT_EQ(seats[0]->lines.size(), before);
     EXPECT_EQ(host->players.size(), 2u);
     EXPECT_EQ(host->currentPlayer->playerType, PlayerType::RED);
@@ -221,6 +291,8 @@ TEST_F(OnlineMatchTest, AnIdleMemberIsPlayedForTwiceAndRemovedAtItsThirdTimeOut)
     EXPECT_TRUE(PumpUntil([&] { return !seats[2]->member->client->IsConnected(); }));
     Device::Scope scope(seats[2]->member->device());
     EXPECT_EQ(seats[2]->member->device().scenes.GetActiveScene().name, "MainMenu");
+    // Its connection was closed: it could not tell the room it was going.
+    EXPECT_TRUE(seats[2]->member->harness->LogContains("Left the room without telling it"));
 }
 
 // A member leaving during another seat's turn sends everybody to the menu three seconds later;
@@ -234,24 +306,27 @@ TEST_F(OnlineMatchTest, AMemberLeavingDuringAnotherSeatsTurnEndsTheMatchForAll) 
         return leaver->currentPlayer && leaver->currentPlayer->playerType != PlayerType::YELLOW;
     }));
     {
+        // Its exit button, pressed twice.
         Device::Scope scope(seats[1]->member->device());
-        leaver->LeftRoom();
-        leaver->LeftRoom();
+        leaver->exitButtonArray.front()->onClick.Invoke();
+        leaver->exitButtonArray.front()->onClick.Invoke();
     }
-    auto inMenu = [&](Seat& s) {
-        return s.member->device().scenes.GetActiveScene().name == "MainMenu";
-    };
     for (int i = 0; i < 60; ++i) Round();  // one second: nobody but the leaver is in the menu
-    EXPECT_FALSE(inMenu(*seats[0]));
+    EXPECT_FALSE(InMenu(*seats[0]->member));
+    EXPECT_TRUE(Gm(*seats[0])->playerLeft->activeSelf()) << "the notice that a player has left";
     EXPECT_TRUE(PumpUntil([&] {
         Round();
-        return inMenu(*seats[0]) && inMenu(*seats[1]) && inMenu(*seats[2]);
+        return InMenu(*seats[0]->member) && InMenu(*seats[1]->member) && InMenu(*seats[2]->member);
     }));
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(std::count(seats[i]->lines.begin(), seats[i]->lines.end(),
                              "{\"e\":\"leave\",\"seat\":\"YELLOW\"}"),
                   1)
             << "member " << i + 1;
+        // One announcement only: a second would reach every device as a departure already seen.
+        EXPECT_EQ(seats[i]->member->harness->log().Count("has already left"), 0)
+            << "member " << i + 1;
+        EXPECT_FALSE(seats[i]->member->client->InRoom()) << "member " << i + 1;
     }
 }
 
@@ -267,6 +342,235 @@ TEST_F(OnlineMatchTest, AnIdleHostHandsTheHostRoleOnAtItsThirdTimeOut) {
     EXPECT_EQ(seats[0]->member->device().scenes.GetActiveScene().name, "MainMenu");
     EXPECT_EQ(Shared(seats[1]->lines), Shared(seats[2]->lines));
     EXPECT_EQ(Gm(*seats[1])->players.size(), 2u);
+    // The former host told the room before it left; each member writes its own colour.
+    EXPECT_TRUE(seats[1]->member->harness->LogContains("YELLOW has left the room!!!!!!!!!"));
+    EXPECT_TRUE(seats[2]->member->harness->LogContains("GREEN has left the room!!!!!!!!!"));
+    EXPECT_FALSE(seats[0]->member->harness->LogContains("Left the room without telling it"));
+}
+
+// The host's advert break covers every member's match and waits for the last one: members
+// without adverts report back at once, one whose advert is up reports when it closes, and a
+// second report from one member does not count twice. Only the host's work stands still.
+TEST_F(OnlineMatchTest, TheAdvertBreakEndsWhenTheLastMemberIsBack) {
+    Room(3);
+    auto sdk = std::make_shared<HeldAdvertSdk>();
+    {
+        Device::Scope scope(seats[1]->member->device());
+        platform::ads::InstallSdk(sdk);
+        seats[1]->member->device().CreateObject("AdsManager")->AddComponent<AdsManager>();
+    }
+    for (auto& seat : seats) seat->playing = false;  // nobody rolls: only the host's clock moves
+    StartMatch();
+    GameManager* host = Gm(*seats[0]);
+    for (int i = 0; i < 30; ++i) Round();
+    ASSERT_LT(host->playerTime->fillAmount(), 1.0f) << "the host's roll clock runs";
+    host->adTimer = host->adTimerMax;  // the break falls due in the host's next frame
+    auto panelsUp = [&](bool up) {
+        for (auto& seat : seats) {
+            if (Gm(*seat)->adBreakPanel->activeSelf() != up) return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(PumpUntil([&] {
+        Round();
+        return panelsUp(true) && host->everyoneIsReadyToContinue == 2;
+    })) << "every member covers its match; the two without adverts are back at once";
+    EXPECT_EQ(sdk->shown, 1);
+    EXPECT_TRUE(host->watchingAdRightNow);
+    EXPECT_FALSE(Gm(*seats[1])->watchingAdRightNow);
+    EXPECT_FALSE(Gm(*seats[2])->watchingAdRightNow);
+    {
+        // A member that reports again is still one member.
+        Device::Scope scope(seats[2]->member->device());
+        Gm(*seats[2])->networkView->Call("SetEveryoneToContinue", Target::Master);
+    }
+    const float clock = host->playerTime->fillAmount();
+    for (int i = 0; i < 300; ++i) Round();
+    EXPECT_TRUE(seats[0]->member->harness->LogContains(
+        "Dropped \"SetEveryoneToContinue\" from member 3: it has already reported back"));
+    EXPECT_EQ(host->everyoneIsReadyToContinue, 2);
+    EXPECT_TRUE(panelsUp(true)) << "the break waits for the member whose advert is up";
+    EXPECT_EQ(host->playerTime->fillAmount(), clock) << "the host's clock stands still";
+
+    {
+        Device::Scope scope(seats[1]->member->device());
+        sdk->onInterstitialClosed.Invoke();
+    }
+    ASSERT_TRUE(PumpUntil([&] {
+        Round();
+        return panelsUp(false);
+    })) << "the last report ends the break everywhere";
+    EXPECT_EQ(host->everyoneIsReadyToContinue, 3);
+    EXPECT_FALSE(host->watchingAdRightNow);
+    EXPECT_LT(host->adTimer, 1) << "the next break is a whole interval away";
+    for (int i = 0; i < 30; ++i) Round();
+    EXPECT_LT(host->playerTime->fillAmount(), clock) << "the clock goes on from where it stood";
+}
+
+// A host that leaves during its advert break hands the break on with the host role: the new
+// host counts afresh, the members already back say so again, and the break still ends only when
+// the last member is back.
+TEST_F(OnlineMatchTest, ANewHostCarriesOnTheAdvertBreak) {
+    Room(3);
+    auto sdk = std::make_shared<HeldAdvertSdk>();
+    {
+        Device::Scope scope(seats[1]->member->device());
+        platform::ads::InstallSdk(sdk);
+        seats[1]->member->device().CreateObject("AdsManager")->AddComponent<AdsManager>();
+    }
+    StartMatch();
+    // The host leaves in its own turn, so that the other two play on.
+    ASSERT_TRUE(UntilTurnOf(PlayerType::RED));
+    for (auto& seat : seats) seat->playing = false;
+    GameManager* host = Gm(*seats[0]);
+    GameManager* next = Gm(*seats[1]);
+    GameManager* third = Gm(*seats[2]);
+    host->adTimer = host->adTimerMax;
+    ASSERT_TRUE(PumpUntil([&] {
+        Round();
+        return third->adBreakPanel->activeSelf() && host->everyoneIsReadyToContinue == 2;
+    }));
+    {
+        Device::Scope scope(seats[0]->member->device());
+        host->LeftRoom();
+    }
+    ASSERT_TRUE(PumpUntil([&] {
+        Round();
+        return seats[1]->member->client->IsMasterClient() && next->everyoneIsReadyToContinue == 1 &&
+               seats[1]->member->client->PlayerList().size() == 2;
+    })) << "the new host has the third member's report again";
+    for (int i = 0; i < 100; ++i) Round();
+    EXPECT_TRUE(next->watchingAdRightNow) << "the new host's work stands still";
+    EXPECT_TRUE(next->adBreakPanel->activeSelf());
+    EXPECT_TRUE(third->adBreakPanel->activeSelf());
+    EXPECT_EQ(next->players.size(), 2u);
+    {
+        Device::Scope scope(seats[1]->member->device());
+        sdk->onInterstitialClosed.Invoke();
+    }
+    EXPECT_TRUE(PumpUntil([&] {
+        Round();
+        return !next->adBreakPanel->activeSelf() && !third->adBreakPanel->activeSelf();
+    }));
+    EXPECT_FALSE(next->watchingAdRightNow);
+}
+
+// A sticker or a phrase sent by one member shows on every member's screen, the sender's too; a
+// pair that names no sticker and an over-long phrase are dropped, and a phrase's tags show as
+// written.
+TEST_F(OnlineMatchTest, StickersAndPhrasesReachEveryMember) {
+    Room(2);
+    {
+        // The sender plays party 1; its sticker menu shows that party's stickers.
+        Device::Scope scope(seats[0]->member->device());
+        GameManager::selectedPartyIndex = 1;
+    }
+    for (auto& seat : seats) seat->playing = false;
+    StartMatch();
+    GameManager* sender = Gm(*seats[0]);
+    GameManager* other = Gm(*seats[1]);
+    auto shows = [&](GameManager* gm, const platform::SpritePtr& sticker) {
+        return gm->emojiDisplay->activeSelf() && gm->emojiDisplayImage->sprite == sticker;
+    };
+    const platform::SpritePtr sticker = other->partyStickersList[1].partyStickerArray[4];
+    {
+        Device::Scope scope(seats[0]->member->device());
+        sender->ShowEmoji(sender->stickerMenuImages[4]);
+    }
+    EXPECT_TRUE(shows(sender, sticker)) << "the sender sees its sticker at once";
+    EXPECT_TRUE(PumpUntil([&] {
+        Round();
+        return shows(other, sticker);
+    })) << "the other member sees the sender's party sticker";
+
+    // What a modified client might send: tags, a phrase of 200 characters and one of 201
+    // (counted in characters, not bytes), pairs outside the theme's parties and stickers.
+    std::string longest;
+    for (int i = 0; i < GameManager::MAX_CHAT_PHRASE_CHARACTERS; ++i) longest += "\u00e9";
+    const int parties = static_cast<int>(other->partyStickersList.size());
+    const int stickers = static_cast<int>(other->partyStickersList[0].partyStickerArray.size());
+    auto phraseShown = [&](const std::string& phrase) {
+        return PumpUntil([&] {
+            Round();
+            return other->chatDisplay->activeSelf() && other->chatDisplayText->text == phrase;
+        });
+    };
+    NetworkView* view = Gm(*seats[0])->networkView;
+    {
+        Device::Scope scope(seats[0]->member->device());
+        view->Call("ShowChat", Target::Others, std::string("<b>Nice</b> move!"));
+    }
+    ASSERT_TRUE(phraseShown("<b>Nice</b> move!"));
+    EXPECT_EQ(other->chatDisplayText->Runs(),
+              (std::vector<platform::TextRun>{{"<b>Nice</b> move!", false}}))
+        << "the tags are plain characters";
+    EXPECT_EQ(other->chatDisplayText->PlainText(), "<b>Nice</b> move!");
+    {
+        Device::Scope scope(seats[0]->member->device());
+        view->Call("ShowChat", Target::Others, longest);
+    }
+    EXPECT_TRUE(phraseShown(longest));
+    other->HideChat();
+    other->HideEmoji();
+    {
+        Device::Scope scope(seats[0]->member->device());
+        view->Call("ShowChat", Target::Others, longest + "x");
+        const std::pair<int, int> noSticker[] = {{parties, 0}, {-1, 0}, {0, stickers}, {0, -1}};
+        for (const auto& [party, position] : noSticker) {
+            view->Call("ShowEmojiRPC", Target::Others, party, position);
+        }
+    }
+    for (int i = 0; i < 200; ++i) Round();
+    test::Harness& h = *seats[1]->member->harness;
+    EXPECT_TRUE(h.LogContains("Dropped \"ShowChat\" from member 1: 201 characters, more than 200"));
+    EXPECT_FALSE(other->chatDisplay->activeSelf());
+    EXPECT_FALSE(other->emojiDisplay->activeSelf());
+    EXPECT_EQ(h.log().Count("Dropped \"ShowEmojiRPC\" from member 1"), 4);
+}
+
+// In a two-seat room every departure ends the match for the one who stays: the host or the
+// other member leaving, in its own turn or in the other's, by the exit button or by closing
+// the application. The one who stays goes to the menu and leaves the room.
+TEST_F(OnlineMatchTest, InATwoSeatRoomAnyDepartureEndsTheMatchForTheOther) {
+    struct Departure {
+        const char* what;
+        int leaver;  // 0: the host
+        bool inOwnTurn;
+        bool quits;  // closes the application instead of pressing exit
+    };
+    const Departure cases[] = {{"the host, in its turn", 0, true, false},
+                               {"the host, in the other's turn", 0, false, false},
+                               {"the other, in its turn", 1, true, false},
+                               {"the other, in the host's turn", 1, false, true}};
+    for (const Departure& c : cases) {
+        SCOPED_TRACE(c.what);
+        seats.clear();
+        members.clear();
+        Room(2, "duo" + std::to_string(&c - cases));
+        StartMatch();
+        Seat& leaver = *seats[c.leaver];
+        Seat& stayer = *seats[1 - c.leaver];
+        const PlayerType gone = Gm(leaver)->mePlayer;
+        ASSERT_TRUE(UntilTurnOf(gone, c.inOwnTurn));
+        leaver.playing = false;
+        {
+            Device::Scope scope(leaver.member->device());
+            if (c.quits) {
+                leaver.member->device().SendApplicationQuit();
+            } else {
+                Gm(leaver)->OnExitButton();
+            }
+        }
+        EXPECT_TRUE(PumpUntil([&] {
+            Round();
+            return InMenu(*stayer.member) && !stayer.member->client->InRoom();
+        })) << "the one who stays goes to the menu";
+        EXPECT_TRUE(InMenu(*leaver.member));
+        const std::string leave =
+            std::string("{\"e\":\"leave\",\"seat\":\"") + ToString(gone) + "\"}";
+        EXPECT_TRUE(std::find(stayer.lines.begin(), stayer.lines.end(), leave) !=
+                    stayer.lines.end());
+    }
 }
 
 }  // namespace
