@@ -8,8 +8,11 @@
 #include "assets/parties.h"
 #include "assets/procedural_art.h"
 #include "assets/sounds.h"
+#include "online/lobby.h"
+#include "platform/net/network_view.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/input_field.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "scenes/scene_sound.h"
@@ -24,6 +27,7 @@ namespace {
 
 using platform::Color;
 using platform::GameObject;
+using platform::RectTransform;
 using platform::Transform;
 using platform::Vector2;
 using namespace ui_kit;
@@ -312,14 +316,253 @@ void BuildPlayerSelection(platform::Device& d, Transform* root, MainMenuUI* menu
     (t == "Political" ? menu->politicalPlayerSelection : menu->filmyPlayerSelection) = panel;
 }
 
-// The lobby panel of a theme. The rooms, the party claims and the host's start live here once
-// online play joins the menu.
-void BuildLobby(platform::Device& d, Transform* root, MainMenuUI* menu, const std::string& t) {
+// A one-line text field with a hint while it is empty.
+platform::InputField* MakeField(platform::Device& d, Transform* parent, const std::string& name,
+                                const std::string& hint, Vector2 anchor, Vector2 size, Vector2 at) {
+    platform::Image* back = MakeImage(d, parent, name, anchor, size, at, CARD);
+    GameObject* o = &back->gameObject();
+    auto* field = o->AddComponent<platform::InputField>();
+    field->characterLimit = Lobby::MAX_ROOM_NAME;
+    platform::Text* text = MakeText(d, &o->transform, name + "Text", "", {0.5f, 0.5f},
+                                    {size.x - 24, size.y}, {}, 30, INK);
+    text->raycastTarget = false;
+    field->textComponent = text;
+    platform::Text* placeholder = MakeText(d, &o->transform, name + "Hint", hint, {0.5f, 0.5f},
+                                           {size.x - 24, size.y}, {}, 28, Color(0, 0, 0, 0.4f));
+    placeholder->raycastTarget = false;
+    field->placeholder = placeholder;
+    return field;
+}
+
+// A box over the lower part of the lobby, which leaves the room-name field above it in reach.
+GameObject* LobbyPopup(platform::Device& d, Transform* parent, const std::string& name,
+                       const std::string& title) {
+    GameObject* box = MakeBox(d, parent, name, {0.5f, 1}, {680, 820}, {0, -110});
+    box->AddComponent<platform::Image>()->color = PANEL;
+    MakeText(d, &box->transform, name + "Title", title, {0.5f, 0}, {640, 70}, {0, 20}, 40, GOLD);
+    Button(d, &box->transform, name + "Close", "X", {1, 0}, {70, 70}, {-10, 10},
+           [box] { box->SetActive(false); });
+    box->SetActive(false);
+    return box;
+}
+
+// One room of the room list: its name, how many are in it and how many fit.
+twoPlayerLobby* RoomListEntry(platform::Device& d, Transform* parent) {
+    const int row = parent->childCount();
+    platform::Button* button = MakeButton(d, parent, "RoomEntry", "", {0.5f, 0}, {600, 70},
+                                          {0, 80.0f * static_cast<float>(row)}, nullptr, CARD);
+    Transform* b = &button->gameObject().transform;
+    auto* entry = button->gameObject().AddComponent<twoPlayerLobby>();
+    entry->bt = &button->gameObject();
+    entry->RoomName = MakeText(d, b, "RoomName", "", {0, 0.5f}, {400, 60}, {210, 0}, 28, INK);
+    // A room's name is whatever its maker typed: shown as typed, never as markup.
+    entry->RoomName->richText = false;
+    entry->playerCount2 = MakeText(d, b, "RoomCount", "", {1, 0.5f}, {60, 60}, {-110, 0}, 28, INK);
+    entry->by2 = MakeText(d, b, "RoomCapacity", "", {1, 0.5f}, {80, 60}, {-50, 0}, 28, INK);
+    for (platform::Text* t : {entry->RoomName, entry->playerCount2, entry->by2})
+        t->raycastTarget = false;
+    return entry;
+}
+
+// The party list of a waiting room, as in the player selection but with the lobby's requests.
+void BuildRoomParties(platform::Device& d, Transform* p, Lobby* lobby, assets::Theme theme) {
+    const auto& parties = assets::Parties(theme);
+    if (theme == assets::Theme::Political) {
+        GameObject* list = MakeBox(d, p, "RoomPoliticalPartyList", {0.5f, 0}, {680, 400}, {0, 250});
+        for (int k = 0; k < static_cast<int>(parties.size()); ++k) {
+            const Vector2 at{-255.0f + 170.0f * (k % 4), -100.0f + 200.0f * (k / 4)};
+            PartyEntry(d, &list->transform, "RoomPoliticalParty" + std::to_string(k), {160, 190},
+                       at, assets::PartySprite(theme, k), parties[k].shortName,
+                       [lobby, k] { lobby->SelectPlayer(k); });
+        }
+        lobby->politicalSelectionTransform = &list->transform;
+        return;
+    }
+    GameObject* strip = MakeBox(d, p, "RoomFilmyCarousel", {0.5f, 0}, {720, 380}, {0, 250});
+    GameObject* list =
+        MakeBox(d, &strip->transform, "RoomFilmyPartyList", {0.5f, 0.5f}, {400, 380}, {0, 0});
+    for (int k = 0; k < static_cast<int>(parties.size()); ++k) {
+        PartyEntry(d, &list->transform, "RoomFilmyParty" + std::to_string(k), {400, 380},
+                   {500.0f * k - 1000.0f, 0}, assets::PartySprite(theme, k), parties[k].shortName,
+                   [lobby, k] { lobby->SelectPlayer(k); });
+    }
+    lobby->filmySelectionTransform = &list->transform;
+    // The carousel starts on party 0, where the list sits at 1000.
+    list->transform.localPosition = {1000, 0, 0};
+    RectTransform::Of(*list).anchoredPosition = {1000, 0};
+    Button(d, p, "RoomFilmyLeftSelect", "<", {0, 0}, {80, 160}, {10, 360},
+           [lobby] { lobby->FilmyLeftSelect(); });
+    Button(d, p, "RoomFilmyRightSelect", ">", {1, 0}, {80, 160}, {-10, 360},
+           [lobby] { lobby->FilmyRightSelect(); });
+}
+
+// A set of board previews with its arrows; the lobby shows the one it has chosen.
+std::array<GameObject*, 3> BoardSelector(platform::Device& d, Transform* p, const std::string& name,
+                                         float y, Lobby* lobby) {
+    std::array<GameObject*, 3> previews{};
+    for (int look = 0; look < 3; ++look) {
+        platform::Image* preview =
+            MakeImage(d, p, name + std::to_string(look), {0.5f, 0}, {130, 130}, {0, y},
+                      Color::White(), BoardPreviewSprite(look));
+        preview->raycastTarget = false;
+        MakeText(d, &preview->gameObject().transform, name + "Name" + std::to_string(look),
+                 BOARD_NAMES[look], {0.5f, 1}, {240, 36}, {0, 40}, 24);
+        preview->gameObject().SetActive(look == 0);
+        previews[look] = &preview->gameObject();
+    }
+    Button(d, p, name + "Left", "<", {0.5f, 0}, {80, 110}, {-140, y + 10},
+           [lobby] { lobby->LeftBtn(); });
+    Button(d, p, name + "Right", ">", {0.5f, 0}, {80, 110}, {140, y + 10},
+           [lobby] { lobby->RightBtn(); });
+    return previews;
+}
+
+// The lobby panel of a theme: quick matches, making and joining rooms, and the waiting room.
+void BuildLobby(platform::Device& d, Transform* root, MainMenuUI* menu, const std::string& t,
+                assets::Theme theme) {
     GameObject* panel = ThemePanel(d, root, t + "Lobby", "PLAY ONLINE");
-    MakeText(d, &panel->transform, t + "LobbyInfo", "Online rooms open here.", {0.5f, 0.5f},
-             {600, 80}, {0, -40}, 32);
-    Button(d, &panel->transform, t + "LobbyBack", "BACK", {0.5f, 1}, {260, 90}, {0, -80},
+    Transform* p = &panel->transform;
+    auto* view = panel->AddComponent<platform::net::NetworkView>();
+    view->viewID =
+        theme == assets::Theme::Political ? Lobby::POLITICAL_VIEW_ID : Lobby::FILMY_VIEW_ID;
+    auto* lobby = panel->AddComponent<Lobby>();
+    lobby->networkView = view;
+    lobby->mainMenu = menu;
+    MakeText(d, p, t + "LobbyConnecting", "Connecting...", {0.5f, 0.5f}, {600, 80}, {0, -40}, 32);
+    Button(d, p, t + "LobbyBack", "BACK", {0.5f, 1}, {260, 90}, {0, -80}, [menu] { menu->Back(); });
+
+    // What the lobby offers once the service's lobby is joined; it covers the connecting text.
+    GameObject* content = MakePanel(d, p, t + "LobbyObject", PANEL);
+    lobby->LobbyObject = content;
+    Transform* c = &content->transform;
+    MakeText(d, c, t + "LobbyTitle", "PLAY ONLINE", {0.5f, 0}, {660, 100}, {0, 115}, 48, GOLD);
+    lobby->createRoomText = MakeField(d, c, t + "RoomNameField", "Room name (optional)", {0.5f, 0},
+                                      {460, 80}, {-90, 200});
+    Button(d, c, t + "JoinByNameButton", "JOIN", {0.5f, 0}, {160, 80}, {240, 200},
+           [lobby] { lobby->JoinRoomByName(lobby->createRoomText); });
+    lobby->joinFailedText = MakeText(d, c, t + "JoinFailed", "", {0.5f, 0}, {660, 40}, {0, 290}, 24,
+                                     Color::FromBytes(255, 150, 140));
+    Button(d, c, t + "QuickMatchButton", "QUICK MATCH", {0.5f, 0}, {460, 90}, {0, 345},
+           [lobby] { lobby->QuickMatch(); });
+    Button(d, c, t + "TwoPlayerQuickMatchButton", "2 PLAYERS", {0.5f, 0}, {220, 90}, {-120, 455},
+           [lobby] { lobby->TwoPlayerQuickMatch(); });
+    Button(d, c, t + "FourPlayerQuickMatchButton", "4 PLAYERS", {0.5f, 0}, {220, 90}, {120, 455},
+           [lobby] { lobby->fourPlayerQuickMatch(); });
+    Button(d, c, t + "CreateRoomButton", "CREATE ROOM", {0.5f, 0}, {220, 90}, {-120, 565},
+           [lobby] { lobby->CreateRoom(); });
+    Button(d, c, t + "JoinRoomButton", "ROOM LIST", {0.5f, 0}, {220, 90}, {120, 565},
+           [lobby] { lobby->JoinRoom(); });
+    Button(d, c, t + "PlayWithFriendsButton", "PLAY WITH FRIENDS", {0.5f, 0}, {460, 90}, {0, 675},
+           [lobby] { lobby->PlayWithFriends(); });
+    MakeText(d, c, t + "LobbyBoardLabel", "BOARD", {0.5f, 0}, {400, 40}, {0, 790}, 28);
+    lobby->BUttonIndex = BoardSelector(d, c, t + "LobbyBoard", 835, lobby);
+    lobby->RoomAvailable =
+        MakeText(d, c, t + "RoomAvailable", "", {0.5f, 0}, {600, 40}, {0, 1010}, 20, DIM);
+    lobby->RoomAvailable->richText = false;
+    Button(d, c, t + "LobbyObjectBack", "BACK", {0.5f, 1}, {260, 90}, {0, -80},
            [menu] { menu->Back(); });
+
+    // Making a room: its size and whether it is listed.
+    GameObject* create = LobbyPopup(d, c, t + "CreateRoomPanel", "CREATE A ROOM");
+    lobby->createRoomList = create;
+    Transform* cr = &create->transform;
+    MakeText(d, cr, t + "CreatePlayersLabel", "PLAYERS", {0.5f, 0}, {400, 50}, {0, 110}, 32);
+    for (int i = 0; i < 3; ++i) {
+        const int count = i + 2;
+        platform::Button* b =
+            Button(d, cr, t + "CreateP" + std::to_string(count), std::to_string(count), {0.5f, 0},
+                   {130, 90}, {-160.0f + 160.0f * i, 170}, [lobby, count] {
+                       if (count == 2) lobby->SetNumPlayersTo2();
+                       if (count == 3) lobby->SetNumPlayersTo3();
+                       if (count == 4) lobby->SetNumPlayersTo4();
+                   });
+        platform::Image* mark =
+            MakeImage(d, &b->gameObject().transform, t + "CreateP" + std::to_string(count) + "Mark",
+                      {0.5f, 1}, {110, 10}, {0, -6}, INK);
+        mark->raycastTarget = false;
+        mark->gameObject().SetActive(count == 2);
+        lobby->countMarkers[i] = &mark->gameObject();
+    }
+    Button(d, cr, t + "PublicButton", "PUBLIC", {0.5f, 0}, {200, 80}, {-110, 300},
+           [lobby] { lobby->SetIsRoomOpen(true); });
+    Button(d, cr, t + "PrivateButton", "PRIVATE", {0.5f, 0}, {200, 80}, {110, 300},
+           [lobby] { lobby->SetIsRoomOpen(false); });
+    lobby->roomOpenCloseText =
+        MakeText(d, cr, t + "RoomOpenClose", "PUBLIC", {0.5f, 0}, {400, 50}, {0, 395}, 32, GOLD);
+    MakeText(d, cr, t + "CreateBoardLabel", "BOARD", {0.5f, 0}, {400, 40}, {0, 460}, 28);
+    lobby->bOARDiNDEX = BoardSelector(d, cr, t + "CreateBoard", 505, lobby);
+    Button(d, cr, t + "CreateButton", "CREATE", {0.5f, 1}, {300, 90}, {0, -30},
+           [lobby] { lobby->PCreate2P(); });
+
+    // The rooms of the service's lobby.
+    GameObject* join = LobbyPopup(d, c, t + "JoinRoomPanel", "ROOMS");
+    lobby->joinRoomList = join;
+    GameObject* rooms =
+        MakeBox(d, &join->transform, t + "RoomsParent", {0.5f, 0}, {620, 640}, {0, 110});
+    lobby->RoomsParent = &rooms->transform;
+    lobby->goButton = [&d](Transform* parent) { return RoomListEntry(d, parent); };
+
+    // Playing with friends: a listed room for up to four that they join by its name.
+    GameObject* friends = LobbyPopup(d, c, t + "FriendsPanel", "PLAY WITH FRIENDS");
+    lobby->friendsPanel = friends;
+    MakeText(d, &friends->transform, t + "FriendsInfo",
+             "Type a room name above, make the room, and tell your friends its name.", {0.5f, 0},
+             {600, 120}, {0, 120}, 28);
+    Button(d, &friends->transform, t + "FriendsCreate", "MAKE THE ROOM", {0.5f, 0}, {400, 90},
+           {0, 290}, [lobby] { lobby->PCreate4P(); });
+    Button(d, &friends->transform, t + "FriendsJoin", "JOIN THEIR ROOM", {0.5f, 0}, {400, 90},
+           {0, 410}, [lobby] { lobby->JoinRoomByName(lobby->createRoomText); });
+
+    // The waiting room.
+    GameObject* room = MakePanel(d, p, t + "RoomPanel", PANEL);
+    lobby->roomPanel = room;
+    Transform* r = &room->transform;
+    lobby->playerRoomNameText =
+        MakeText(d, r, t + "RoomName", "", {0.5f, 0}, {660, 80}, {0, 110}, 44, GOLD);
+    lobby->playerRoomNameText->richText = false;
+    const char* ballots[3] = {"TWO-PLAYER BALLOT", "THREE-PLAYER BALLOT", "FOUR-PLAYER BALLOT"};
+    GameObject* ballotObjects[3];
+    for (int i = 0; i < 3; ++i) {
+        ballotObjects[i] = &MakeText(d, r, t + "Ballot" + std::to_string(i + 2), ballots[i],
+                                     {0.5f, 0}, {600, 50}, {0, 190}, 30)
+                                ->gameObject();
+        ballotObjects[i]->SetActive(false);
+    }
+    lobby->playerBalletTwoPlayer = ballotObjects[0];
+    lobby->playerBalletThreePlayer = ballotObjects[1];
+    lobby->playerBalletFourPlayer = ballotObjects[2];
+    BuildRoomParties(d, r, lobby, theme);
+    MakeText(d, r, t + "PlayerCountLabel", "PLAYERS IN THE ROOM", {0.5f, 0}, {400, 40}, {-60, 680},
+             26);
+    lobby->PlayerCount =
+        MakeText(d, r, t + "PlayerCount", "", {0.5f, 0}, {80, 40}, {190, 680}, 30, GOLD);
+    lobby->coundownTimerForCheckingPlayersText =
+        MakeText(d, r, t + "RoomCountdown", "", {0.5f, 0}, {300, 40}, {0, 730}, 28);
+    lobby->searchingIndicator =
+        &MakeText(d, r, t + "SearchingIndicator", "SEARCHING FOR PLAYERS...", {0.5f, 0}, {600, 50},
+                  {0, 800}, 32)
+             ->gameObject();
+    lobby->waitingIndicator =
+        &MakeText(d, r, t + "WaitingIndicator", "WAITING FOR THE HOST TO START...", {0.5f, 0},
+                  {600, 50}, {0, 800}, 32)
+             ->gameObject();
+    lobby->waitingIndicator->SetActive(false);
+    lobby->ClientWaiting =
+        &MakeText(d, r, t + "ClientWaiting", "", {0.5f, 0}, {10, 10}, {0, 860})->gameObject();
+    lobby->MasterWaiting =
+        &MakeText(d, r, t + "MasterWaiting", "", {0.5f, 0}, {10, 10}, {0, 860})->gameObject();
+    platform::Button* start = Button(d, r, t + "RoomStartButton", "START", {0.5f, 1}, {300, 100},
+                                     {0, -210}, [lobby] { lobby->StartTheGame(); });
+    start->gameObject().SetActive(false);
+    // One button for both: the host's start.
+    lobby->roomStartButton = &start->gameObject();
+    lobby->StartGameButton = &start->gameObject();
+    Button(d, r, t + "LeaveRoomButton", "LEAVE", {0.5f, 1}, {260, 90}, {0, -80},
+           [lobby] { lobby->ExitWindow(); });
+    room->SetActive(false);
+    content->SetActive(false);
+
+    lobby->RegisterCalls();
     (t == "Political" ? menu->politicalLobby : menu->filmyLobby) = panel;
 }
 
@@ -341,7 +584,7 @@ void Build(platform::Device& d) {
         BuildPlayMenu(d, root, menu, t, title);
         BuildVariants(d, root, menu, t);
         BuildPlayerSelection(d, root, menu, t, theme);
-        BuildLobby(d, root, menu, t);
+        BuildLobby(d, root, menu, t, theme);
     }
 
     GameObject* fadeCanvas = MakeCanvas(d, "FadeCanvas", 100);

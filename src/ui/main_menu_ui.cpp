@@ -5,6 +5,7 @@
 #include <string>
 
 #include "match/game_manager.h"
+#include "online/lobby.h"
 #include "platform/device.h"
 #include "platform/settings.h"
 #include "platform/ui/rect_transform.h"
@@ -266,18 +267,27 @@ void MainMenuUI::Play2P() {
 }
 
 void MainMenuUI::Play3P() {
+    // Online like Play2P: after a game against the computer the lobby would otherwise stay
+    // offline and never connect.
+    GameManager::IsFirstVariant = false;
+    GameManager::IsSecondVariant = false;
     GameManager::NumberOfPlayers = 3;
+    GameManager::gameMode = GameMode::online;
     OpenLobby();
 }
 
 void MainMenuUI::Play4P() {
+    GameManager::IsFirstVariant = false;
+    GameManager::IsSecondVariant = false;
     GameManager::NumberOfPlayers = 4;
+    GameManager::gameMode = GameMode::online;
     OpenLobby();
 }
 
 void MainMenuUI::LeaveLobby() {
-    // The lobby's ExitWindow (leave the room, drop the connection) is called here once the
-    // lobby panels carry their lobby.
+    if (platform::GameObject* panel = ThemeLobby()) {
+        if (auto* lobby = panel->GetComponent<Lobby>()) lobby->ExitWindow();
+    }
     Show(ThemeLobby(), false);
 }
 

@@ -1,0 +1,598 @@
+// The online lobby: connection, room list, quick matches, creating and joining rooms, and the
+// waiting room up to the host's start. The party table of the waiting room is in lobby_parties.cpp.
+#include "online/lobby.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "match/game_manager.h"
+#include "online/quick_match.h"
+#include "platform/device.h"
+#include "platform/game_object.h"
+#include "platform/net/network_view.h"
+#include "platform/settings.h"
+#include "platform/ui/button.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/text.h"
+#include "services/audio_manager.h"
+#include "ui/main_menu_ui.h"
+
+using platform::net::CallInfo;
+using platform::net::CallOptions;
+using platform::net::JoinFailure;
+using platform::net::NetworkClient;
+using platform::net::Room;
+using platform::net::RoomInfo;
+using platform::net::RoomMember;
+using platform::net::RoomOperation;
+using platform::net::Target;
+
+namespace {
+
+void Show(platform::GameObject* o, bool shown) {
+    if (o) o->SetActive(shown);
+}
+
+void SetText(platform::Text* t, const std::string& s) {
+    if (t) t->text = s;
+}
+
+// The room service's address of the settings file, "HOST:PORT".
+platform::net::NetworkSettings SettingsFileAddress() {
+    platform::net::NetworkSettings s;
+    const std::string& address = platform::CurrentSettings().roomService;
+    const size_t colon = address.rfind(':');
+    if (colon != std::string::npos) {
+        s.host = address.substr(0, colon);
+        s.port = static_cast<uint16_t>(std::atoi(address.c_str() + colon + 1));
+    }
+    return s;
+}
+
+}  // namespace
+
+// ---- Room-list entry
+
+void twoPlayerLobby::OnEnable() {
+    auto* button = bt ? bt->GetComponent<platform::Button>() : nullptr;
+    if (!button) return;
+    listener_ = button->onClick.AddListener([this] {
+        if (lobby && RoomName) lobby->JoinRoomByName(RoomName->text);
+    });
+}
+
+void twoPlayerLobby::OnDisable() {
+    // One handler per entry, however often the list is shown.
+    if (auto* button = bt ? bt->GetComponent<platform::Button>() : nullptr)
+        button->onClick.RemoveListener(listener_);
+    listener_ = -1;
+}
+
+// ---- Life of the lobby
+
+NetworkClient& Lobby::client() const {
+    return NetworkClient::Of(device());
+}
+
+std::string Lobby::ThemeTag() {
+    switch (MainMenuUI::selectedMode.Get()) {
+        case MainMenuUI::Mode::Political:
+            return online::THEME_POLITICAL;
+        case MainMenuUI::Mode::Filmy:
+            return online::THEME_FILMY;
+        case MainMenuUI::Mode::Cricket:
+            break;
+    }
+    return "";
+}
+
+void Lobby::PlaySound(int cue) const {
+    if (AudioManager* sound = AudioManager::instance()) sound->PlayOneShotAudio(cue);
+}
+
+void Lobby::OnEnable() {
+    if (started_ && !registered_) {
+        client().AddCallbackTarget(this);
+        registered_ = true;
+    }
+    // The play menu's count comes with the way in: the 3 and 4 buttons make rooms of that size.
+    numberOfPlayers = static_cast<uint8_t>(GameManager::NumberOfPlayers.Get());
+    ShowCount(numberOfPlayers);
+}
+
+void Lobby::OnDisable() {
+    if (registered_) client().RemoveCallbackTarget(this);
+    registered_ = false;
+}
+
+void Lobby::OnDestroy() {
+    if (registered_) client().RemoveCallbackTarget(this);
+    registered_ = false;
+}
+
+void Lobby::Start() {
+    started_ = true;
+    client().AddCallbackTarget(this);
+    registered_ = true;
+    Show(StartGameButton, false);
+    Show(ClientWaiting, false);
+    Show(MasterWaiting, false);
+    Show(LobbyObject, false);
+    if (GameManager::gameMode.Get() != GameMode::online) return;
+    if (client().IsConnected()) {
+        if (!client().InLobby() && !client().InRoom()) client().JoinLobby();
+        // Already in the lobby (back from a match): the list is shown as it stands.
+        if (client().InLobby()) OnJoinedLobby();
+        return;
+    }
+    Connect();
+}
+
+void Lobby::Connect() {
+    platform::net::NetworkSettings settings = connectionSettings.Get();
+    if (settings.host.empty()) {
+        const auto fallback = settings.startLocalService;
+        settings = SettingsFileAddress();
+        settings.startLocalService = fallback;
+    }
+    client().automaticallySyncScene = true;
+    if (!client().ConnectUsingSettings(settings)) {
+        ShowJoinFailure("Cannot reach the room service.");
+    }
+}
+
+void Lobby::Update() {
+    if (!startCountdownToCheckForPlayers) return;
+    countdownCounterForCheckingPlayer -= device().time.deltaTime;
+    // Whole seconds, halves to the even neighbour (the default rounding of nearbyint).
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f s",
+                  static_cast<double>(std::nearbyint(countdownCounterForCheckingPlayer)));
+    SetText(coundownTimerForCheckingPlayersText, text);
+    if (countdownCounterForCheckingPlayer >= 0) return;
+
+    // Nobody came: the host plays against the computer instead.
+    StopCountdown();
+    if (client().InRoom()) {
+        networkView->Call("GotoMenuClientRPC", Target::Others);
+        client().LeaveRoom();
+    }
+    GameManager::IsFirstVariant = false;
+    GameManager::IsSecondVariant = false;
+    GameManager::NumberOfPlayers = 2;
+    GameManager::gameMode = GameMode::vsai;
+    if (mainMenu) mainMenu->StartGame();
+    PlaySound(static_cast<int>(AudioName::Menu_Play));
+}
+
+void Lobby::StopCountdown() {
+    startCountdownToCheckForPlayers = false;
+}
+
+// ---- The room service's callbacks
+
+void Lobby::OnConnectedToMaster() {
+    Debug::Log("Connected to Master");
+    client().JoinLobby();
+}
+
+void Lobby::OnJoinedLobby() {
+    Debug::Log("Player Joined Lobby");
+    Show(LobbyObject, true);
+}
+
+void Lobby::OnRoomListUpdate(const std::vector<RoomInfo>& rooms) {
+    // Only the rooms of this theme: a room of the other theme plays another board and parties.
+    const std::string theme = ThemeTag();
+    roomInfo.clear();
+    for (const RoomInfo& r : rooms) {
+        if (r.theme == theme) roomInfo.push_back(r);
+    }
+    roomListReceived = true;
+    SetText(RoomAvailable, "");
+    if (RoomsParent) {
+        for (int i = RoomsParent->childCount() - 1; i >= 0; --i)
+            device().Destroy(&RoomsParent->GetChild(i)->gameObject());
+    }
+    Debug::Log("RoomLIst length " + std::to_string(client().CountOfRooms()) + "  " +
+               std::to_string(roomInfo.size()));
+    std::string names;
+    for (const RoomInfo& r : roomInfo) {
+        if (goButton && RoomsParent) {
+            if (twoPlayerLobby* entry = goButton(RoomsParent)) {
+                entry->lobby = this;
+                SetText(entry->RoomName, r.name);
+                SetText(entry->playerCount2, std::to_string(r.playerCount));
+                SetText(entry->by2, "/" + std::to_string(r.maxPlayers));
+                if (entry->bt) entry->bt->name = r.name;
+            }
+        }
+        names += r.name + "\n";
+    }
+    SetText(RoomAvailable, names);
+}
+
+void Lobby::OnJoinedRoom() {
+    SetText(joinFailedText, "");
+    if (client().IsMasterClient()) {
+        selectedPartyList.assign(4, -1);
+        slotMembers_ = {};
+        roomWasVisible_ = client().CurrentRoom()->isVisible;
+        startCountdownToCheckForPlayers = true;
+        countdownCounterForCheckingPlayer = countdownTimerForCheckingPlayers;
+    }
+    CallOptions toHost;
+    toHost.target = Target::Master;
+    networkView->Call("OnPlayerJoinedROOM", toHost, client().LocalPlayer());
+    // The room's own name: a quick match or a pick from the list leaves the name field empty.
+    SetText(playerRoomNameText, client().CurrentRoom() ? client().CurrentRoom()->name : "");
+    Show(roomPanel, true);
+}
+
+void Lobby::OnJoinFailed(const JoinFailure& failure) {
+    Debug::Log("Joining a room failed: " + failure.message);
+    if (failure.operation == RoomOperation::JoinRandom) {
+        Show(ClientWaiting, false);
+        if (client().InRoom()) client().LeaveRoom();
+        SetIsRoomOpen(false);
+        PCreate2P();
+        return;
+    }
+    // The lobby stays where it is, so the player may try again; the service's words say why.
+    ShowJoinFailure(failure.message);
+}
+
+void Lobby::ShowJoinFailure(const std::string& text) {
+    SetText(joinFailedText, text);
+}
+
+void Lobby::OnMemberLeft(const RoomMember& member) {
+    // A member that dropped out said nothing: its slot is freed as if it had.
+    if (!client().IsMasterClient() || selectedPartyList.size() != 4) return;
+    for (int slot = 0; slot < 4; ++slot) {
+        if (slotMembers_[slot] == member.actorNumber) {
+            Debug::Log("Member " + std::to_string(member.actorNumber) +
+                       " left without a word; its party is free again");
+            CallInfo info;
+            info.sender = member;
+            OnPlayerLeftROOM(info, selectedPartyList[slot]);
+        }
+    }
+}
+
+// ---- Buttons
+
+void Lobby::CreateRoom() {
+    Show(createRoomList, true);
+    SetNumPlayersTo2();
+}
+
+void Lobby::ShowCount(int count) {
+    for (int i = 0; i < 3; ++i) Show(countMarkers[i], i + 2 == count);
+}
+
+void Lobby::SetNumPlayersTo2() {
+    numberOfPlayers = 2;
+    ShowCount(2);
+}
+
+void Lobby::SetNumPlayersTo3() {
+    numberOfPlayers = 3;
+    ShowCount(3);
+}
+
+void Lobby::SetNumPlayersTo4() {
+    numberOfPlayers = 4;
+    ShowCount(4);
+}
+
+void Lobby::SetIsRoomOpen(bool isOpen) {
+    isRoomOpen = isOpen;
+    SetText(roomOpenCloseText, isOpen ? "PUBLIC" : "PRIVATE");
+}
+
+void Lobby::JoinOrCreate(const std::string& name, bool visible) {
+    platform::net::RoomOptions options;
+    options.maxPlayers = numberOfPlayers;
+    options.isVisible = visible;
+    options.theme = ThemeTag();
+    client().JoinOrCreateRoom(name, options);
+}
+
+void Lobby::PCreate2P() {
+    Show(createRoomList, false);
+    std::string name = createRoomText ? createRoomText->text() : "";
+    if (name.empty()) name = "VESSA_ROOM" + std::to_string(device().random.Range(1, 999));
+    JoinOrCreate(name, isRoomOpen);
+}
+
+void Lobby::PCreate4P() {
+    Show(createRoomList, false);
+    std::string name = createRoomText ? createRoomText->text() : "";
+    if (name.empty()) name = "VESSA_ROOM" + std::to_string(device().random.Range(1, 999));
+    JoinOrCreate(name, true);
+}
+
+void Lobby::QuickMatchOf(int maxPlayers, int largestCount, int capacity) {
+    if (!roomListReceived) return;
+    Show(createRoomList, false);
+    if (capacity > 0) numberOfPlayers = static_cast<uint8_t>(capacity);
+    for (const RoomInfo& r : roomInfo) {
+        if (r.maxPlayers == maxPlayers && r.playerCount <= largestCount) {
+            JoinOrCreate(r.name, true);
+            return;
+        }
+    }
+    JoinOrCreate("Vessa_ROOM" + std::to_string(device().random.Range(1, 1000)), true);
+}
+
+void Lobby::QuickMatch() {
+    // The rooms it would make itself: as written down, it took only rooms for four but made rooms
+    // of the chosen size, so two players pressing it for a game of two never met.
+    QuickMatchOf(numberOfPlayers, numberOfPlayers - 1, 0);
+}
+
+void Lobby::TwoPlayerQuickMatch() {
+    // A room it makes is for two, as the button says.
+    QuickMatchOf(2, 1, 2);
+}
+
+void Lobby::fourPlayerQuickMatch() {
+    QuickMatchOf(4, 3, 4);
+}
+
+void Lobby::JoinRoom() {
+    Show(joinRoomList, true);
+}
+
+void Lobby::PlayWithFriends() {
+    Show(friendsPanel, true);
+}
+
+void Lobby::JoinRoomByName(platform::InputField* inputField) {
+    if (inputField) JoinRoomByName(inputField->text());
+}
+
+void Lobby::JoinRoomByName(const std::string& t) {
+    client().JoinRoom(t, ThemeTag());
+}
+
+void Lobby::StartTheGame() {
+    if (clickedStartGame) return;
+    clickedStartGame = true;
+    Show(StartGameButton, false);
+    Show(roomStartButton, false);
+    Show(ClientWaiting, false);
+    const int n = static_cast<int>(client().PlayerList().size());
+    Debug::Log("Players : " + std::to_string(n));
+    client().SetRoomOpen(false);
+    client().SetRoomVisible(false);
+    if (n < 2 || n > 4) return;
+    // Seat colours follow the member list at the match's set-up, so the parties go in that order.
+    std::array<int32_t, 4> parties{-1, -1, -1, -1};
+    const std::vector<RoomMember> members = client().PlayerList();
+    for (size_t i = 0; i < members.size() && i < 4; ++i) {
+        for (int slot = 0; slot < 4; ++slot) {
+            if (slotMembers_[slot] == members[i].actorNumber) parties[i] = selectedPartyList[slot];
+        }
+    }
+    networkView->Call("SetPlayers", Target::All, n, parties[0], parties[1], parties[2], parties[3]);
+    networkView->Call("startmatch", Target::All);
+}
+
+void Lobby::ExitBtn() {
+    if (client().InRoom()) client().LeaveRoom();
+    Show(MasterWaiting, false);
+    Show(ClientWaiting, false);
+}
+
+void Lobby::ExitWindow() {
+    if (client().InRoom()) {
+        if (client().IsMasterClient()) {
+            networkView->Call("GotoMenuClientRPC", Target::Others);
+        } else {
+            CallOptions toHost;
+            toHost.target = Target::Master;
+            networkView->Call("OnPlayerLeftROOM", toHost, GameManager::selectedPartyIndex.Get());
+        }
+        client().LeaveRoom();
+    }
+    // Out of the room, nobody is waiting for the host's countdown.
+    StopCountdown();
+    Show(createRoomList, false);
+    Show(joinRoomList, false);
+    Show(friendsPanel, false);
+    Show(roomPanel, false);
+    clickedStartGame = false;
+    Show(roomStartButton, false);
+    Show(searchingIndicator, true);
+    Show(waitingIndicator, false);
+    if (platform::Transform* list = ThemePartyList()) {
+        for (int k = 0; k < list->childCount(); ++k) {
+            for (int e = 0; e < 3; ++e) SetMark(k, e, false);
+        }
+    }
+}
+
+void Lobby::ShowBoard() {
+    buttonIndex %= 3;
+    Debug::Log("buttonIndex" + std::to_string(buttonIndex));
+    for (int i = 0; i < 3; ++i) Show(BUttonIndex[i], i == buttonIndex);
+    GameManager::selectedBoard = buttonIndex;
+    Debug::Log("buttonIndex" + std::to_string(buttonIndex));
+    for (int i = 0; i < 3; ++i) Show(bOARDiNDEX[i], i == buttonIndex);
+}
+
+void Lobby::LeftBtn() {
+    --buttonIndex;
+    if (buttonIndex < 0) buttonIndex = 2;
+    ShowBoard();
+}
+
+void Lobby::RightBtn() {
+    ++buttonIndex;
+    ShowBoard();
+}
+
+// ---- The room's calls
+
+void Lobby::RegisterCalls() {
+    if (!networkView) return;
+    auto hostOnly = [this](const CallInfo& info, const char* name) {
+        if (info.senderWasMaster) return true;
+        device().log.Warning(std::string("Lobby: '") + name + "' from actor " +
+                             std::to_string(info.sender.actorNumber) +
+                             ", who is not the host; dropped");
+        return false;
+    };
+    networkView->Register("OnPlayerJoinedROOM", [this](const CallInfo& info, RoomMember m) {
+        OnPlayerJoinedROOM(info, m);
+    });
+    networkView->Register("OnPlayerLeftROOM", [this](const CallInfo& info, int32_t index) {
+        OnPlayerLeftROOM(info, index);
+    });
+    networkView->Register("SetSearchingForPlayersGameObject", [this, hostOnly](const CallInfo& i) {
+        if (hostOnly(i, "SetSearchingForPlayersGameObject")) Show(searchingIndicator, false);
+    });
+    networkView->Register("SetWaitingForHostGameObject", [this, hostOnly](const CallInfo& i) {
+        if (hostOnly(i, "SetWaitingForHostGameObject")) Show(waitingIndicator, true);
+    });
+    networkView->Register("SetPlayerNumberInPartySelectRoom",
+                          [this, hostOnly](const CallInfo& i, uint8_t count) {
+                              if (hostOnly(i, "SetPlayerNumberInPartySelectRoom"))
+                                  SetPlayerNumberInPartySelectRoom(count);
+                          });
+    networkView->Register("GotoMenuClientRPC", [this, hostOnly](const CallInfo& i) {
+        if (hostOnly(i, "GotoMenuClientRPC") && mainMenu) mainMenu->Back();
+    });
+    networkView->Register("SetPlayers", [this, hostOnly](const CallInfo& i, int32_t val, int32_t r,
+                                                         int32_t y, int32_t g, int32_t b) {
+        if (hostOnly(i, "SetPlayers")) SetPlayers(val, r, y, g, b);
+    });
+    networkView->Register("startmatch", [this, hostOnly](const CallInfo& i) {
+        if (hostOnly(i, "startmatch")) startmatch();
+    });
+    networkView->Register("SelectPlayerServerRpc", [this](const CallInfo& info, int32_t previous,
+                                                          int32_t next, RoomMember sender) {
+        SelectPlayerServerRpc(info, previous, next, sender);
+    });
+    networkView->Register(
+        "SetOtherSelectPlayerClientRpc",
+        [this, hostOnly](const CallInfo& i, int32_t previous, int32_t next, RoomMember member) {
+            if (hostOnly(i, "SetOtherSelectPlayerClientRpc"))
+                SetOtherSelectPlayerClientRpc(previous, next, member);
+        });
+    networkView->Register("SetSpecificPlayerClientRpc",
+                          [this, hostOnly](const CallInfo& i, int32_t index, RoomMember member) {
+                              if (hostOnly(i, "SetSpecificPlayerClientRpc"))
+                                  SetSpecificPlayerClientRpc(index, member);
+                          });
+    networkView->Register("RemoveSelectPlayerClientRPC",
+                          [this, hostOnly](const CallInfo& i, int32_t index) {
+                              if (hostOnly(i, "RemoveSelectPlayerClientRPC"))
+                                  RemoveSelectPlayerClientRPC(index);
+                          });
+}
+
+void Lobby::OnPlayerJoinedROOM(const CallInfo& info, const RoomMember& playerWhoJoined) {
+    if (!client().IsMasterClient()) return;
+    if (info.sender.actorNumber != playerWhoJoined.actorNumber) {
+        device().log.Warning("Lobby: actor " + std::to_string(info.sender.actorNumber) +
+                             " announced the arrival of actor " +
+                             std::to_string(playerWhoJoined.actorNumber) + "; dropped");
+        return;
+    }
+    const int n = static_cast<int>(client().PlayerList().size());
+    if (n == 4) {
+        client().SetRoomVisible(false);
+        client().SetRoomOpen(false);
+    }
+    SetText(PlayerCount, std::to_string(n));
+    if (n >= 2) {
+        Show(roomStartButton, true);
+        CallOptions all;
+        all.target = Target::All;
+        all.buffering = platform::net::Buffering::Buffered;
+        all.viaServer = true;
+        networkView->Call("SetSearchingForPlayersGameObject", all);
+        CallOptions others = all;
+        others.target = Target::Others;
+        others.viaServer = false;
+        networkView->Call("SetWaitingForHostGameObject", others);
+    } else {
+        Show(StartGameButton, false);
+    }
+    CallOptions all;
+    all.target = Target::All;
+    all.buffering = platform::net::Buffering::Buffered;
+    all.viaServer = true;
+    networkView->Call("SetPlayerNumberInPartySelectRoom", all, numberOfPlayers);
+    AssignParty(playerWhoJoined);
+    if (playerWhoJoined.actorNumber != client().LocalPlayer().actorNumber) StopCountdown();
+}
+
+void Lobby::OnPlayerLeftROOM(const CallInfo& info, int32_t index) {
+    if (!client().IsMasterClient()) return;
+    const Room* room = client().CurrentRoom();
+    // The leaver's word comes before the service's notice of its departure: it is not counted.
+    int n = 0;
+    for (const RoomMember& m : client().PlayerList()) n += m.actorNumber != info.sender.actorNumber;
+    // A private room stays private: only a listed room is listed again.
+    if (n <= 3 && room) {
+        client().SetRoomOpen(true);
+        if (roomWasVisible_) client().SetRoomVisible(true);
+    }
+    SetText(PlayerCount, std::to_string(n));
+    Show(StartGameButton, n > 1);
+    Show(roomStartButton, n > 1);
+    // The slot of the member that left, whatever party it names.
+    for (int slot = 0; slot < 4; ++slot) {
+        if (slotMembers_[slot] != info.sender.actorNumber) continue;
+        if (selectedPartyList[slot] != index) {
+            device().log.Warning("Lobby: actor " + std::to_string(info.sender.actorNumber) +
+                                 " left naming party " + std::to_string(index) + " but held " +
+                                 std::to_string(selectedPartyList[slot]));
+        }
+        ReleaseSlot(slot);
+        return;
+    }
+}
+
+void Lobby::SetPlayerNumberInPartySelectRoom(uint8_t count) {
+    if (count < 2 || count > 4) return;
+    Show(playerBalletFourPlayer, count == 4);
+    Show(playerBalletThreePlayer, count == 3);
+    Show(playerBalletTwoPlayer, count == 2);
+}
+
+void Lobby::SetPlayers(int32_t val, int32_t red, int32_t yellow, int32_t green, int32_t blue) {
+    if (val < 2 || val > 4) {
+        device().log.Warning("Lobby: 'SetPlayers' for " + std::to_string(val) +
+                             " players; dropped");
+        return;
+    }
+    for (int32_t p : {red, yellow, green, blue}) {
+        if (p != -1 && !ValidParty(p)) {
+            device().log.Warning("Lobby: 'SetPlayers' names party " + std::to_string(p) +
+                                 ", which the theme does not have; dropped");
+            return;
+        }
+    }
+    GameManager::NumberOfPlayers = val;
+    GameManager::redPartyIndex = red;
+    GameManager::yellowPartyIndex = yellow;
+    GameManager::greenPartyIndex = green;
+    GameManager::bluePartyIndex = blue;
+}
+
+void Lobby::startmatch() {
+    Show(LobbyObject, false);
+    const MainMenuUI::Mode mode = MainMenuUI::selectedMode.Get();
+    if (mode == MainMenuUI::Mode::Cricket) return;
+    // The host's load brings the others along; a member loading by itself would load twice.
+    if (!client().IsMasterClient() && client().automaticallySyncScene) return;
+    client().LoadLevel(mode == MainMenuUI::Mode::Political ? "PoliticalMainScene"
+                                                           : "FilmyMainScene");
+}

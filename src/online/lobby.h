@@ -1,0 +1,211 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/behaviour.h"
+#include "platform/device_static.h"
+#include "platform/net/network_client.h"
+
+namespace platform {
+class GameObject;
+class InputField;
+class Text;
+class Transform;
+namespace net {
+class NetworkView;
+}
+}  // namespace platform
+
+class MainMenuUI;
+class Lobby;
+
+// One entry of the lobby's room list: a button named after the room that joins it when tapped.
+class twoPlayerLobby : public platform::Behaviour {
+  public:
+    platform::Text* playerCount2 = nullptr;
+    platform::GameObject* bt = nullptr;
+    platform::Text* RoomName = nullptr;
+    platform::Text* by2 = nullptr;
+    Lobby* lobby = nullptr;
+
+    // Hooks the button up to join the room its name text names at the moment of the tap.
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    int listener_ = -1;
+};
+
+// The online lobby of one theme's lobby panel: the connection to the room service, the room list,
+// quick matches, creating and joining rooms, and the waiting room with its party table, which only
+// the room's host keeps. The host starts the match for everyone.
+class Lobby : public platform::Behaviour, public platform::net::NetworkCallbacks {
+  public:
+    static constexpr int POLITICAL_PARTY_COUNT = 8;
+    static constexpr int FILMY_PARTY_COUNT = 7;
+    // The number each theme's lobby view has on every device (the match uses 1 and 2).
+    static constexpr int POLITICAL_VIEW_ID = 3;
+    static constexpr int FILMY_VIEW_ID = 4;
+    // Longest room name a player may type.
+    static constexpr int MAX_ROOM_NAME = 24;
+
+    // Where the room service is; set by the program (with its in-process fallback) and by tests.
+    // Empty host: the address of the settings file.
+    static inline platform::DeviceStatic<platform::net::NetworkSettings> connectionSettings{};
+
+    // ---- Scene references
+    platform::GameObject* LobbyObject = nullptr;
+    platform::InputField* createRoomText = nullptr;
+    platform::GameObject* StartGameButton = nullptr;
+    platform::Text* PlayerCount = nullptr;
+    platform::Text* RoomAvailable = nullptr;
+    std::array<platform::GameObject*, 3> BUttonIndex{};
+    std::array<platform::GameObject*, 3> bOARDiNDEX{};
+    int buttonIndex = 0;
+    platform::GameObject* ClientWaiting = nullptr;
+    platform::GameObject* MasterWaiting = nullptr;
+    platform::GameObject* createRoomList = nullptr;
+    platform::GameObject* joinRoomList = nullptr;
+    platform::GameObject* friendsPanel = nullptr;
+    // Builds one room-list entry under RoomsParent (the scene's template).
+    std::function<twoPlayerLobby*(platform::Transform* parent)> goButton;
+    platform::Transform* RoomsParent = nullptr;
+    MainMenuUI* mainMenu = nullptr;
+    platform::GameObject* roomPanel = nullptr;
+    platform::Text* playerRoomNameText = nullptr;
+    platform::GameObject* playerBalletTwoPlayer = nullptr;
+    platform::GameObject* playerBalletThreePlayer = nullptr;
+    platform::GameObject* playerBalletFourPlayer = nullptr;
+    platform::GameObject* roomStartButton = nullptr;
+    platform::GameObject* searchingIndicator = nullptr;
+    platform::GameObject* waitingIndicator = nullptr;
+    platform::Transform* politicalSelectionTransform = nullptr;
+    platform::Transform* filmySelectionTransform = nullptr;
+    std::array<platform::GameObject*, 3> countMarkers{};  // 2, 3 and 4 players
+    platform::Text* roomOpenCloseText = nullptr;
+    platform::Text* coundownTimerForCheckingPlayersText = nullptr;
+    // Why the last join or create did not happen; empty when it did.
+    platform::Text* joinFailedText = nullptr;
+    platform::net::NetworkView* networkView = nullptr;
+
+    // ---- State
+    std::vector<platform::net::RoomInfo> roomInfo;
+    bool roomListReceived = false;
+    uint8_t numberOfPlayers = 2;
+    std::vector<int32_t> selectedPartyList;
+    bool clickedStartGame = false;
+    bool isRoomOpen = true;
+    bool startCountdownToCheckForPlayers = false;
+    static constexpr float countdownTimerForCheckingPlayers = 30.0f;
+    float countdownCounterForCheckingPlayer = 0;
+    int currentlyLookingAtFilmyIndex = 0;
+
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    void Update() override;
+
+    // ---- Buttons
+    // Shows the create-room panel with two players chosen.
+    void CreateRoom();
+    // Chooses the player count of a room made here.
+    void SetNumPlayersTo2();
+    void SetNumPlayersTo3();
+    void SetNumPlayersTo4();
+    // Public (listed) or private (joined by name only) for a room made here.
+    void SetIsRoomOpen(bool isOpen);
+    // Makes a room, public or private as chosen; PCreate4P always makes a public one.
+    void PCreate2P();
+    void PCreate4P();
+    // Joins the first listed room that fits, or makes a public one.
+    void QuickMatch();
+    void TwoPlayerQuickMatch();
+    void fourPlayerQuickMatch();
+    // Shows the room list, or the play-with-friends panel.
+    void JoinRoom();
+    void PlayWithFriends();
+    // Joins a room by the name in a field, or by a name.
+    void JoinRoomByName(platform::InputField* inputField);
+    void JoinRoomByName(const std::string& t);
+    // The host starts the match for every member.
+    void StartTheGame();
+    // Leaves the room if in one.
+    void ExitBtn();
+    // Leaves the room and resets the lobby's panels; the menu's Back and Back2 call it.
+    void ExitWindow();
+    // Moves the lobby's board selector.
+    void LeftBtn();
+    void RightBtn();
+
+    // ---- Parties
+    // Asks the host for a party of the theme.
+    void SelectPlayer(int index);
+    // Moves the film carousel one party and asks for it; nothing at either end.
+    void FilmyLeftSelect();
+    void FilmyRightSelect();
+    // Host: the lowest party of the theme that no member holds, or -1.
+    int GetFirstUnusedParty() const;
+    // Host: whether a member holds the party.
+    bool IsPartyUsed(int partyIndex) const;
+
+    // ---- Callbacks of the room service
+    void OnConnectedToMaster() override;
+    void OnJoinedLobby() override;
+    void OnRoomListUpdate(const std::vector<platform::net::RoomInfo>& rooms) override;
+    void OnJoinedRoom() override;
+    void OnLeftRoom() override {}
+    void OnJoinFailed(const platform::net::JoinFailure& failure) override;
+    void OnMemberLeft(const platform::net::RoomMember& member) override;
+
+    // ---- Handlers of the room's calls
+    void OnPlayerJoinedROOM(const platform::net::CallInfo& info,
+                            const platform::net::RoomMember& playerWhoJoined);
+    void OnPlayerLeftROOM(const platform::net::CallInfo& info, int32_t index);
+    void SetPlayerNumberInPartySelectRoom(uint8_t count);
+    void SetPlayers(int32_t val, int32_t red, int32_t yellow, int32_t green, int32_t blue);
+    void startmatch();
+
+    // The theme's tag on the rooms of this lobby ("Political", "Filmy"; empty for Cricket).
+    static std::string ThemeTag();
+    // The members holding each slot of the host's table (actor numbers, 0 for none).
+    const std::array<int, 4>& slotMembers() const { return slotMembers_; }
+
+    // Registers the handlers of the room's calls on networkView; the scene calls it once.
+    void RegisterCalls();
+
+  private:
+    platform::net::NetworkClient& client() const;
+    platform::Transform* ThemePartyList() const;
+    int ThemePartyCount() const;
+    void PlaySound(int cue) const;
+    void Connect();
+    void ShowJoinFailure(const std::string& text);
+    void QuickMatchOf(int maxPlayers, int largestCount, int capacity);
+    void JoinOrCreate(const std::string& name, bool visible);
+    void ShowCount(int count);
+    void ShowBoard();
+    void StopCountdown();
+    void SetMark(int index, int element, bool shown);
+    void PlaceFilmList(int k);
+    // Host: the party table's parts of the arrival and the departure.
+    void AssignParty(const platform::net::RoomMember& newcomer);
+    void ReleaseSlot(int slot);
+    void SelectPlayerServerRpc(const platform::net::CallInfo& info, int32_t previousIndex,
+                               int32_t newIndex, const platform::net::RoomMember& sender);
+    void SetOtherSelectPlayerClientRpc(int32_t previousIndex, int32_t newIndex,
+                                       const platform::net::RoomMember& member);
+    void SetSpecificPlayerClientRpc(int32_t index, const platform::net::RoomMember& member);
+    void RemoveSelectPlayerClientRPC(int32_t index);
+    bool ValidParty(int index) const;
+
+    bool registered_ = false;
+    bool started_ = false;
+    // Whether the host made its room listed; departures reopen it only that way.
+    bool roomWasVisible_ = true;
+    std::array<int, 4> slotMembers_{};
+};

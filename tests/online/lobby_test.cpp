@@ -1,0 +1,449 @@
+// The menu's online lobby on several devices in one process against a real room service on
+// loopback: quick matches, rooms, the waiting room, the parties and the host's start.
+#include "online/lobby.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "match/game_manager.h"
+#include "net/net_fixture.h"
+#include "platform/game_object.h"
+#include "platform/net/network_view.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/text.h"
+#include "scenes/main_menu_scene.h"
+#include "scenes/scene_registry.h"
+#include "ui/main_menu_ui.h"
+
+using namespace platform;
+using namespace platform::net;
+using nettest::Member;
+
+namespace {
+
+// Runs f with a member's device current.
+template <class F>
+auto On(Member& m, F f) {
+    Device::Scope scope(m.device());
+    return f();
+}
+
+class LobbyTest : public nettest::NetFixture {
+  protected:
+    // A device on the menu of a theme, its lobby not yet opened.
+    Member& AddPlayer(const std::string& nick, MainMenuUI::Mode theme = MainMenuUI::Mode::Political,
+                      uint64_t seed = 0) {
+        auto m = std::make_unique<Member>();
+        m->harness = std::make_unique<test::Harness>();
+        Device& d = m->device();
+        Device::Scope scope(d);
+        m->harness->Seed(seed ? seed : 500 + members.size());
+        m->client = &NetworkClient::Of(d);
+        m->client->AddCallbackTarget(&m->recorder);
+        m->client->SetNickName(nick);
+        Lobby::connectionSettings = Settings();
+        MainMenuUI::selectedMode = theme;
+        GameManager::gameMode = GameMode::vsai;
+        RegisterScenes(d);
+        d.LoadSceneNow("MainMenu");
+        members.push_back(std::move(m));
+        return *members.back();
+    }
+
+    static std::string T(MainMenuUI::Mode theme) {
+        return theme == MainMenuUI::Mode::Political ? "Political" : "Filmy";
+    }
+
+    Lobby* LobbyOf(Member& m) {
+        Device::Scope scope(m.device());
+        MainMenuUI* menu = Menu(m);
+        GameObject* panel = MainMenuUI::selectedMode.Get() == MainMenuUI::Mode::Political
+                                ? menu->politicalLobby
+                                : menu->filmyLobby;
+        return panel->GetComponent<Lobby>();
+    }
+    MainMenuUI* Menu(Member& m) {
+        Device::Scope scope(m.device());
+        return m.device().FindObjectOfType<MainMenuUI>();
+    }
+
+    // Through the menu into the lobby of the theme (2, 3 or 4 from the play menu), until the
+    // service's lobby is joined.
+    Lobby* OpenLobby(Member& m, int count = 2) {
+        const std::string t = T(On(m, [] { return MainMenuUI::selectedMode.Get(); }));
+        EXPECT_TRUE(m.harness->Tap("PlayButton"));
+        EXPECT_TRUE(m.harness->Tap(t + "Online" + std::to_string(count) + "PButton"));
+        Lobby* lobby = LobbyOf(m);
+        EXPECT_TRUE(PumpUntil([&] { return lobby->LobbyObject->activeInHierarchy(); }))
+            << "the lobby did not open";
+        return lobby;
+    }
+
+    bool Tap(Member& m, const std::string& name) {
+        const std::string t = T(On(m, [] { return MainMenuUI::selectedMode.Get(); }));
+        return m.harness->Tap(t + name);
+    }
+
+    bool InRoom(Member& m) { return m.client->InRoom(); }
+    int Party(Member& m) {
+        return On(m, [] { return GameManager::selectedPartyIndex.Get(); });
+    }
+
+    // Whether sub-element e (0 frame, 1 own mark, 2 rival mark) of party k shows on a device.
+    bool Mark(Member& m, int k, int e) {
+        Lobby* lobby = LobbyOf(m);
+        Transform* list =
+            On(m, [] { return MainMenuUI::selectedMode.Get(); }) == MainMenuUI::Mode::Political
+                ? lobby->politicalSelectionTransform
+                : lobby->filmySelectionTransform;
+        return list->GetChild(k)->GetChild(e)->gameObject().activeSelf();
+    }
+    // The marks of every party of a device, as "k:fo r" pieces for the parties with any mark.
+    std::string Marks(Member& m) {
+        std::string s;
+        const int count =
+            On(m, [] { return MainMenuUI::selectedMode.Get(); }) == MainMenuUI::Mode::Political
+                ? Lobby::POLITICAL_PARTY_COUNT
+                : Lobby::FILMY_PARTY_COUNT;
+        for (int k = 0; k < count; ++k) {
+            const bool f = Mark(m, k, 0), o = Mark(m, k, 1), r = Mark(m, k, 2);
+            if (!f && !o && !r) continue;
+            s += std::to_string(k) + ":" + (f ? "f" : "") + (o ? "o" : "") + (r ? "r" : "") + " ";
+        }
+        return s;
+    }
+
+    // Quick match into the host's room, and wait until the member has its party.
+    void QuickMatchIn(Member& m, const std::string& button = "QuickMatchButton") {
+        Lobby* lobby = OpenLobby(m);
+        ASSERT_TRUE(PumpUntil([&] { return lobby->roomListReceived; }));
+        ASSERT_TRUE(Tap(m, button));
+        ASSERT_TRUE(PumpUntil([&] { return InRoom(m) && Party(m) != -1; }))
+            << m.client->nickName() << " got no room or no party";
+    }
+
+    void SettleAll() { PumpFor(0.2); }
+};
+
+// Two devices meet by quick match: the host's room, the parties, the waiting-room pictures, the
+// countdown stopped by the arrival, and the host's start that brings both into the match scene
+// with the parties by colour.
+TEST_F(LobbyTest, TwoDevicesQuickMatchAndTheHostStarts) {
+    Member& a = AddPlayer("anna");
+    Member& b = AddPlayer("ben");
+    Lobby* la = OpenLobby(a);
+    ASSERT_TRUE(PumpUntil([&] { return la->roomListReceived; }));
+    ASSERT_TRUE(Tap(a, "QuickMatchButton"));
+    ASSERT_TRUE(PumpUntil([&] { return InRoom(a) && Party(a) == 0; }));
+    const Room* room = a.client->CurrentRoom();
+    EXPECT_EQ(room->name.rfind("Vessa_ROOM", 0), 0u) << room->name;
+    const int number = std::stoi(room->name.substr(10));
+    EXPECT_TRUE(number >= 1 && number <= 999) << room->name;
+    EXPECT_TRUE(room->isVisible);
+    EXPECT_EQ(room->maxPlayers, 2);
+    EXPECT_TRUE(a.client->IsMasterClient());
+    EXPECT_TRUE(la->startCountdownToCheckForPlayers);
+    EXPECT_EQ(la->coundownTimerForCheckingPlayersText->text, "30 s");
+    EXPECT_EQ(la->playerRoomNameText->text, room->name);
+    EXPECT_EQ(Marks(a), "0:fo ");
+    EXPECT_FALSE(la->roomStartButton->activeSelf());
+
+    // The second device sees the room in its list and quick-matches into it.
+    Lobby* lb = OpenLobby(b);
+    ASSERT_TRUE(PumpUntil([&] { return lb->roomInfo.size() == 1; }));
+    EXPECT_EQ(lb->RoomsParent->childCount(), 1);
+    EXPECT_EQ(lb->RoomAvailable->text, room->name + "\n");
+    ASSERT_TRUE(Tap(b, "QuickMatchButton"));
+    ASSERT_TRUE(PumpUntil([&] { return InRoom(b) && Party(b) == 1; }));
+    SettleAll();
+    EXPECT_EQ(b.client->CurrentRoom()->name, room->name);
+    EXPECT_FALSE(la->startCountdownToCheckForPlayers) << "the arrival stops the countdown";
+    EXPECT_EQ(la->PlayerCount->text, "2");
+    EXPECT_TRUE(la->roomStartButton->activeSelf());
+    EXPECT_FALSE(lb->roomStartButton->activeSelf());
+    EXPECT_FALSE(la->searchingIndicator->activeSelf());
+    EXPECT_FALSE(lb->searchingIndicator->activeSelf());
+    EXPECT_FALSE(la->waitingIndicator->activeSelf());
+    EXPECT_TRUE(lb->waitingIndicator->activeSelf());
+    EXPECT_TRUE(la->playerBalletTwoPlayer->activeSelf());
+    EXPECT_TRUE(lb->playerBalletTwoPlayer->activeSelf());
+    EXPECT_EQ(Marks(a), "0:fo 1:fr ");
+    EXPECT_EQ(Marks(b), "0:fr 1:fo ");
+
+    // The host starts (twice: once counts).
+    {
+        Device::Scope scope(a.device());
+        la->StartTheGame();
+        la->StartTheGame();
+    }
+    ASSERT_TRUE(PumpUntil([&] {
+        return a.device().scenes.GetActiveScene().name == "PoliticalMainScene" &&
+               b.device().scenes.GetActiveScene().name == "PoliticalMainScene";
+    }));
+    for (Member* m : {&a, &b}) {
+        EXPECT_EQ(On(*m, [] { return GameManager::NumberOfPlayers.Get(); }), 2);
+        EXPECT_EQ(On(*m, [] { return GameManager::redPartyIndex.Get(); }), 0);
+        EXPECT_EQ(On(*m, [] { return GameManager::yellowPartyIndex.Get(); }), 1);
+        EXPECT_EQ(On(*m, [] { return GameManager::greenPartyIndex.Get(); }), -1);
+        EXPECT_EQ(On(*m, [] { return GameManager::gameMode.Get(); }), GameMode::online);
+    }
+    // The match sets itself up on both, from the host's calls.
+    EXPECT_TRUE(PumpUntil([&] {
+        for (Member* m : {&a, &b}) {
+            GameManager* gm = On(*m, [] { return GameManager::instance.Get().Get(); });
+            if (!gm || !gm->isStarted) return false;
+        }
+        return true;
+    }));
+    int starts = 0;
+    for (const auto& e : a.harness->log().Entries())
+        starts += e.text.rfind("Players : ", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(starts, 1);
+    EXPECT_FALSE(a.client->CurrentRoom()->isOpen);
+}
+
+// Parties in a room of four: the lowest free party for each newcomer, refused requests for held
+// parties, a late joiner that shows every other member's current party only, and a departure
+// that frees the party (and its slot) everywhere.
+TEST_F(LobbyTest, PartiesAreHandedOutRequestedAndFreed) {
+    Member& a = AddPlayer("anna");
+    Member& b = AddPlayer("ben");
+    Member& c = AddPlayer("cleo");
+    Lobby* la = OpenLobby(a, 4);
+    ASSERT_TRUE(PumpUntil([&] { return la->roomListReceived; }));
+    ASSERT_TRUE(Tap(a, "FourPlayerQuickMatchButton"));
+    ASSERT_TRUE(PumpUntil([&] { return InRoom(a) && Party(a) == 0; }));
+    EXPECT_EQ(a.client->CurrentRoom()->maxPlayers, 4);
+    QuickMatchIn(b, "FourPlayerQuickMatchButton");
+    QuickMatchIn(c, "FourPlayerQuickMatchButton");
+    EXPECT_EQ(Party(b), 1);
+    EXPECT_EQ(Party(c), 2);
+
+    // A held party: nothing changes anywhere.
+    const std::string before = Marks(a) + "|" + Marks(b) + "|" + Marks(c);
+    ASSERT_TRUE(b.harness->Tap("RoomPoliticalParty0"));
+    SettleAll();
+    EXPECT_EQ(Party(b), 1);
+    EXPECT_EQ(Marks(a) + "|" + Marks(b) + "|" + Marks(c), before);
+
+    // A free one: granted and shown everywhere.
+    ASSERT_TRUE(b.harness->Tap("RoomPoliticalParty5"));
+    ASSERT_TRUE(PumpUntil([&] { return Party(b) == 5; }));
+    SettleAll();
+    EXPECT_EQ(Marks(a), "0:fo 2:fr 5:fr ");
+    EXPECT_EQ(Marks(b), "0:fr 2:fr 5:fo ");
+    EXPECT_EQ(Marks(c), "0:fr 2:fo 5:fr ");
+
+    // A late joiner rebuilds the others' current parties from the room's kept calls.
+    Member& d = AddPlayer("dev");
+    QuickMatchIn(d, "FourPlayerQuickMatchButton");
+    SettleAll();
+    EXPECT_EQ(Party(d), 1);
+    EXPECT_EQ(Marks(d), "0:fr 1:fo 2:fr 5:fr ");
+    EXPECT_FALSE(a.client->CurrentRoom()->isOpen) << "the fourth arrival closes the room";
+    EXPECT_FALSE(a.client->CurrentRoom()->isVisible);
+
+    // Cleo leaves: her party is free on every device and the room reopens.
+    {
+        Device::Scope scope(c.device());
+        Menu(c)->Back();
+    }
+    ASSERT_TRUE(PumpUntil([&] { return a.client->PlayerList().size() == 3; }));
+    SettleAll();
+    EXPECT_EQ(Marks(a), "0:fo 1:fr 5:fr ");
+    EXPECT_EQ(Marks(b), "0:fr 1:fr 5:fo ");
+    EXPECT_EQ(Marks(d), "0:fr 1:fo 5:fr ");
+    EXPECT_EQ(Marks(c), "") << "leaving clears the leaver's marks";
+    EXPECT_TRUE(a.client->CurrentRoom()->isOpen);
+    EXPECT_TRUE(a.client->CurrentRoom()->isVisible);
+    EXPECT_EQ(la->PlayerCount->text, "3");
+
+    // A newcomer takes the freed slot and the lowest free party; nobody shares a slot.
+    Member& e = AddPlayer("eve");
+    QuickMatchIn(e, "FourPlayerQuickMatchButton");
+    EXPECT_EQ(Party(e), 2);
+    const auto& slots = la->slotMembers();
+    EXPECT_EQ(slots[2], e.client->LocalPlayer().actorNumber);
+    EXPECT_EQ(la->selectedPartyList, (std::vector<int32_t>{0, 5, 2, 1}));
+
+    // The host starts: each colour gets the party of the member who plays it (member order).
+    {
+        Device::Scope scope(a.device());
+        la->StartTheGame();
+    }
+    ASSERT_TRUE(
+        PumpUntil([&] { return e.device().scenes.GetActiveScene().name == "PoliticalMainScene"; }));
+    // Member order is actor order: anna, ben, dev, eve.
+    EXPECT_EQ(On(e, [] { return GameManager::redPartyIndex.Get(); }), 0);
+    EXPECT_EQ(On(e, [] { return GameManager::yellowPartyIndex.Get(); }), 5);
+    EXPECT_EQ(On(e, [] { return GameManager::greenPartyIndex.Get(); }), 1);
+    EXPECT_EQ(On(e, [] { return GameManager::bluePartyIndex.Get(); }), 2);
+    EXPECT_EQ(On(e, [] { return GameManager::NumberOfPlayers.Get(); }), 4);
+}
+
+// Rooms of a theme: listed only for that theme's lobbies, and refused by name to the other.
+TEST_F(LobbyTest, RoomsKeepToTheirTheme) {
+    Member& a = AddPlayer("anna");
+    Member& b = AddPlayer("ben", MainMenuUI::Mode::Filmy);
+    Lobby* la = OpenLobby(a);
+    {
+        Device::Scope scope(a.device());
+        la->createRoomText->SetText("Our Room");
+    }
+    ASSERT_TRUE(Tap(a, "CreateRoomButton"));
+    ASSERT_TRUE(Tap(a, "CreateButton"));
+    ASSERT_TRUE(PumpUntil([&] { return InRoom(a); }));
+    EXPECT_EQ(a.client->CurrentRoom()->name, "Our Room");
+
+    Lobby* lb = OpenLobby(b);
+    ASSERT_TRUE(PumpUntil([&] { return lb->roomListReceived; }));
+    SettleAll();
+    EXPECT_TRUE(lb->roomInfo.empty()) << "a film lobby lists no election rooms";
+    {
+        Device::Scope scope(b.device());
+        lb->createRoomText->SetText("Our Room");
+    }
+    ASSERT_TRUE(Tap(b, "JoinByNameButton"));
+    ASSERT_TRUE(PumpUntil([&] { return !lb->joinFailedText->text.empty(); }));
+    EXPECT_FALSE(InRoom(b));
+    EXPECT_EQ(a.client->PlayerList().size(), 1u);
+}
+
+// Made rooms: the name field or "VESSA_ROOM" and a number, private stays unlisted (also after a
+// departure), and PCreate4P always lists its room.
+TEST_F(LobbyTest, CreatedRoomsArePublicOrPrivateAsChosen) {
+    Member& a = AddPlayer("anna");
+    Member& b = AddPlayer("ben");
+    Lobby* la = OpenLobby(a);
+    ASSERT_TRUE(Tap(a, "CreateRoomButton"));
+    ASSERT_TRUE(Tap(a, "CreateP3"));
+    ASSERT_TRUE(Tap(a, "PrivateButton"));
+    EXPECT_EQ(la->roomOpenCloseText->text, "PRIVATE");
+    ASSERT_TRUE(Tap(a, "CreateButton"));
+    ASSERT_TRUE(PumpUntil([&] { return InRoom(a); }));
+    const Room room = *a.client->CurrentRoom();
+    EXPECT_EQ(room.name.rfind("VESSA_ROOM", 0), 0u) << room.name;
+    const int number = std::stoi(room.name.substr(10));
+    EXPECT_TRUE(number >= 1 && number <= 998) << room.name;
+    EXPECT_FALSE(room.isVisible);
+    EXPECT_EQ(room.maxPlayers, 3);
+
+    // A friend joins by name and leaves again: the room stays private.
+    Lobby* lb = OpenLobby(b);
+    ASSERT_TRUE(PumpUntil([&] { return lb->roomListReceived; }));
+    EXPECT_TRUE(lb->roomInfo.empty());
+    {
+        Device::Scope scope(b.device());
+        lb->createRoomText->SetText(room.name);
+    }
+    ASSERT_TRUE(Tap(b, "JoinByNameButton"));
+    ASSERT_TRUE(PumpUntil([&] { return InRoom(b) && Party(b) == 1; }));
+    ASSERT_TRUE(b.harness->Tap(std::string("PoliticalLeaveRoomButton")));
+    ASSERT_TRUE(PumpUntil([&] { return a.client->PlayerList().size() == 1; }));
+    SettleAll();
+    EXPECT_FALSE(a.client->CurrentRoom()->isVisible);
+    EXPECT_TRUE(a.client->CurrentRoom()->isOpen);
+    EXPECT_EQ(Marks(a), "0:fo ");
+    EXPECT_EQ(la->PlayerCount->text, "1");
+
+    // The host leaves too, and makes a room for friends: listed, whatever the choice said.
+    ASSERT_TRUE(a.harness->Tap("PoliticalLeaveRoomButton"));
+    ASSERT_TRUE(PumpUntil([&] { return !InRoom(a) && a.client->InLobby(); }));
+    ASSERT_TRUE(Tap(a, "PlayWithFriendsButton"));
+    ASSERT_TRUE(Tap(a, "FriendsCreate"));
+    ASSERT_TRUE(PumpUntil([&] { return InRoom(a); }));
+    EXPECT_TRUE(a.client->CurrentRoom()->isVisible);
+}
+
+// The host alone: the countdown shows whole seconds from 30 and then sends the host into a game
+// against the computer; leaving the room before that stops it.
+TEST_F(LobbyTest, TheHostsCountdownEndsInAGameAgainstTheComputer) {
+    Member& a = AddPlayer("anna");
+    Member& b = AddPlayer("ben");
+    for (Member* m : {&a, &b}) {
+        Lobby* lobby = OpenLobby(*m);
+        ASSERT_TRUE(PumpUntil([&] { return lobby->roomListReceived; }));
+        {
+            Device::Scope scope(m->device());
+            lobby->createRoomText->SetText(m->client->nickName() + "'s room");
+        }
+        ASSERT_TRUE(Tap(*m, "CreateRoomButton"));
+        ASSERT_TRUE(Tap(*m, "CreateButton"));
+        ASSERT_TRUE(PumpUntil([&] { return InRoom(*m); }));
+        SettleAll();
+    }
+    // Ben leaves his room and goes back to the play menu before his countdown ends.
+    {
+        Device::Scope scope(b.device());
+        Menu(b)->Back();
+    }
+    // 31 s of game time on both devices (the service kept going between).
+    for (int i = 0; i < 31 * 60; ++i) {
+        if (i % 60 == 0) host->Service(0);
+        a.harness->Step();
+        b.harness->Step();
+    }
+    a.harness->StepSeconds(1.5f);  // the fade into the match
+    EXPECT_EQ(a.device().scenes.GetActiveScene().name, "PoliticalMainScene");
+    EXPECT_EQ(On(a, [] { return GameManager::gameMode.Get(); }), GameMode::vsai);
+    EXPECT_EQ(On(a, [] { return GameManager::NumberOfPlayers.Get(); }), 2);
+    EXPECT_FALSE(InRoom(a));
+    EXPECT_EQ(b.device().scenes.GetActiveScene().name, "MainMenu");
+    EXPECT_EQ(On(b, [] { return GameManager::gameMode.Get(); }), GameMode::online);
+}
+
+// The host leaving the waiting room sends every member back to the play menu, out of the room.
+TEST_F(LobbyTest, TheHostLeavingSendsEveryoneBack) {
+    Member& a = AddPlayer("anna");
+    Member& b = AddPlayer("ben");
+    Lobby* la = OpenLobby(a);
+    ASSERT_TRUE(PumpUntil([&] { return la->roomListReceived; }));
+    ASSERT_TRUE(Tap(a, "QuickMatchButton"));
+    ASSERT_TRUE(PumpUntil([&] { return InRoom(a); }));
+    QuickMatchIn(b);
+    {
+        Device::Scope scope(a.device());
+        Menu(a)->Back();
+    }
+    ASSERT_TRUE(PumpUntil([&] { return !InRoom(b); }));
+    EXPECT_TRUE(Menu(b)->politicalPlayMenu->activeSelf());
+    EXPECT_FALSE(Menu(b)->politicalLobby->activeSelf());
+}
+
+// Calls only the host may send, from another member: every device ignores them.
+TEST_F(LobbyTest, ForgedHostCallsAreIgnored) {
+    Member& a = AddPlayer("anna");
+    Member& b = AddPlayer("ben");
+    Lobby* la = OpenLobby(a);
+    ASSERT_TRUE(PumpUntil([&] { return la->roomListReceived; }));
+    ASSERT_TRUE(Tap(a, "QuickMatchButton"));
+    ASSERT_TRUE(PumpUntil([&] { return InRoom(a); }));
+    QuickMatchIn(b);
+    SettleAll();
+    const RoomMember anna = a.client->LocalPlayer();
+    {
+        Device::Scope scope(b.device());
+        Lobby* lb = LobbyOf(b);
+        lb->networkView->Call("SetPlayers", Target::Others, 2, 7, 7, -1, -1);
+        lb->networkView->Call("startmatch", Target::Others);
+        lb->networkView->Call("SetSpecificPlayerClientRpc", Target::Others, 6, anna);
+        lb->networkView->Call("RemoveSelectPlayerClientRPC", Target::Others, 0);
+        lb->networkView->Call("GotoMenuClientRPC", Target::Others);
+        // A party request in another member's name.
+        CallOptions toHost;
+        toHost.target = Target::Master;
+        lb->networkView->Call("SelectPlayerServerRpc", toHost, 0, 4, anna);
+    }
+    SettleAll();
+    EXPECT_EQ(a.device().scenes.GetActiveScene().name, "MainMenu");
+    EXPECT_TRUE(InRoom(a));
+    EXPECT_EQ(Party(a), 0);
+    EXPECT_EQ(Marks(a), "0:fo 1:fr ");
+    EXPECT_NE(On(a, [] { return GameManager::redPartyIndex.Get(); }), 7);
+    EXPECT_TRUE(a.harness->LogContains("who is not the host; dropped"));
+}
+
+}  // namespace
