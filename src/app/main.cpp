@@ -19,6 +19,7 @@
 #include "app/start_robot.h"
 #include "match/game_manager.h"
 #include "match/match_record.h"
+#include "online/lobby.h"
 #include "online/quick_match.h"
 #include "platform/ads/house_ads.h"
 #include "platform/device.h"
@@ -157,17 +158,18 @@ int RunMatch(const Options& o, Desktop& desktop) {
         };
     }
     const bool online = o.play == "online";
-    // Online the match scene comes with the room's host; until then the device waits in none.
+    // The room service: the command line's, else the settings file's. When nobody answers on a
+    // loopback address, the game serves the rooms itself.
     server::EmbeddedServer embedded;
-    std::unique_ptr<online::QuickMatch> quickMatch;
-    if (online) {
-        platform::net::NetworkSettings net;
-        const size_t colon = o.server.rfind(':');
-        net.host = colon == std::string::npos ? o.server : o.server.substr(0, colon);
-        const int port =
-            colon == std::string::npos ? 7777 : std::atoi(o.server.c_str() + colon + 1);
+    platform::net::NetworkSettings net;
+    {
+        const std::string address =
+            o.server.empty() ? platform::CurrentSettings().roomService : o.server;
+        const size_t colon = address.rfind(':');
+        net.host = colon == std::string::npos ? address : address.substr(0, colon);
+        const int port = colon == std::string::npos ? 7777 : std::atoi(address.c_str() + colon + 1);
         if (net.host.empty() || port <= 0 || port > 65535) {
-            std::fprintf(stderr, "homeward: --server takes HOST:PORT, not %s\n", o.server.c_str());
+            std::fprintf(stderr, "homeward: --server takes HOST:PORT, not %s\n", address.c_str());
             return 2;
         }
         net.port = static_cast<uint16_t>(port);
@@ -181,6 +183,12 @@ int RunMatch(const Options& o, Desktop& desktop) {
             device.log.Info("No room service in this process (" + why + "); trying again");
             return true;
         };
+    }
+    // The menu's lobby connects the same way.
+    Lobby::connectionSettings = net;
+    // Online the match scene comes with the room's host; until then the device waits in none.
+    std::unique_ptr<online::QuickMatch> quickMatch;
+    if (online) {
         quickMatch = std::make_unique<online::QuickMatch>(
             device, o.players, scene,
             MainMenuUI::selectedMode.Get() == MainMenuUI::Mode::Filmy ? online::THEME_FILMY

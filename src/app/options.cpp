@@ -24,13 +24,15 @@ const char* UsageText() {
     return "usage: homeward [options]\n"
            "  --headless               no window or sound; the debug log goes to stderr\n"
            "  --seed N                 seed the device's random generator\n"
-           "  --play MODE              start a match at once: vsai | timed | turns | local | online\n"
+           "  --play MODE              start a match at once: vsai | timed | turns | local | "
+           "online\n"
            "  --players N              2..4 seats\n"
            "  --theme political|filmy  the board's theme (default political)\n"
            "  --party K  --board B     the local party (0-based) and the board look (0..2)\n"
            "  --autoplay               a robot plays every local seat through taps\n"
            "  --afk                    with --play online: the robot never acts\n"
-           "  --server HOST:PORT       room service (default 127.0.0.1:7777)\n"
+           "  --server HOST:PORT       room service (default: the settings file's, "
+           "127.0.0.1:7777)\n"
            "  --name NAME              nickname in rooms\n"
            "  --speed X                game seconds per wall second\n"
            "  --max-seconds S          wall-clock limit; exit code 3 when reached\n"
@@ -104,8 +106,8 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
             }
             if (arg == "--speed") o.speed = d;
             if (arg == "--max-seconds") o.maxSeconds = d;
-        } else if (arg == "--server" || arg == "--name" || arg == "--screenshot" || arg == "--scene" ||
-                   arg == "--record") {
+        } else if (arg == "--server" || arg == "--name" || arg == "--screenshot" ||
+                   arg == "--scene" || arg == "--record") {
             if (!value(v)) return std::nullopt;
             std::string s(v);
             if (arg == "--server") o.server = s;

@@ -15,7 +15,7 @@ struct Options {
     std::optional<int> board;
     bool autoplay = false;
     bool afk = false;
-    std::string server = "127.0.0.1:7777";
+    std::string server;  // empty: the room service of the settings file
     std::string name;
     std::optional<double> speed;  // game seconds per wall second
     std::optional<double> maxSeconds;

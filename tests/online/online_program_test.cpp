@@ -1,11 +1,15 @@
 // homeward --play online as processes: two programs quick-match through a room service and
 // print the same result.
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/wait.h>  // Required for: WIFEXITED, WEXITSTATUS
+#include <unistd.h>
 
 #include "server/embedded_server.h"
 
@@ -39,6 +43,66 @@ std::string Shared(const std::string& line) {
     return out;
 }
 
+// homeward-server as a process on a free port, stopped at the end of the test.
+class ServerProcess {
+  public:
+    ServerProcess() {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        const std::string path = std::string(HOMEWARD_TEST_BINARY_DIR) + "/homeward-server";
+        std::vector<std::string> args = {path, "--port", "0", "--bind", "127.0.0.1"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), environ) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        // The service names its port in its first line: "... listening on 127.0.0.1:PORT ...".
+        log_ = fdopen(fds[0], "r");
+        char line[512];
+        while (log_ && std::fgets(line, sizeof line, log_)) {
+            const std::string l = line;
+            const size_t at = l.find("listening on 127.0.0.1:");
+            if (at != std::string::npos) {
+                port_ = std::atoi(l.c_str() + at + 23);
+                break;
+            }
+        }
+    }
+    ~ServerProcess() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (log_) fclose(log_);
+    }
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+    int port() const { return port_; }
+
+  private:
+    pid_t pid_ = -1;
+    FILE* log_ = nullptr;
+    int port_ = 0;
+};
+
+// A port on loopback that nobody serves (bound and let go at once).
+int FreePort() {
+    server::EmbeddedServer probe;
+    server::ServerOptions options;
+    options.port = 0;
+    std::string error;
+    if (!probe.Start(options, error)) return 0;
+    const int port = probe.port();
+    probe.Stop();
+    return port;
+}
+
 TEST(OnlineProgramTest, TwoProgramsQuickMatchAndPrintTheSameResult) {
     server::EmbeddedServer service;
     server::ServerOptions options;
@@ -58,6 +122,69 @@ TEST(OnlineProgramTest, TwoProgramsQuickMatchAndPrintTheSameResult) {
     EXPECT_NE(outA.find("\"event\":\"match_end\",\"mode\":\"online\",\"players\":2"),
               std::string::npos)
         << outA;
+    EXPECT_EQ(Shared(outA), Shared(outB));
+}
+
+// Four programs and the room service as five processes: all four print the same result.
+TEST(OnlineProgramTest, FourProgramsWithTheServerPrintTheSameResult) {
+    ServerProcess service;
+    ASSERT_GT(service.port(), 0) << "homeward-server did not start";
+    const std::string common =
+        "--play online --players 4 --autoplay --speed 40 --max-seconds 110 --server 127.0.0.1:" +
+        std::to_string(service.port());
+    std::vector<FILE*> programs;
+    for (int i = 0; i < 4; ++i) {
+        programs.push_back(
+            Launch(common + " --name p" + std::to_string(i) + " --seed " + std::to_string(i + 1)));
+    }
+    std::vector<std::string> outs;
+    for (FILE* f : programs) {
+        const auto [out, status] = Finish(f);
+        EXPECT_EQ(status, 0) << out;
+        outs.push_back(out);
+    }
+    EXPECT_NE(outs[0].find("\"event\":\"match_end\",\"mode\":\"online\",\"players\":4"),
+              std::string::npos)
+        << outs[0];
+    for (int i = 1; i < 4; ++i) EXPECT_EQ(Shared(outs[i]), Shared(outs[0])) << i;
+}
+
+// One of four never acts: the host plays it three times out of time and removes it; the other
+// three finish their match and agree on it.
+TEST(OnlineProgramTest, ThreeProgramsFinishWithoutAnIdleFourth) {
+    ServerProcess service;
+    ASSERT_GT(service.port(), 0) << "homeward-server did not start";
+    const std::string common =
+        "--play online --players 4 --autoplay --speed 40 --max-seconds 110 --server 127.0.0.1:" +
+        std::to_string(service.port());
+    std::vector<FILE*> programs;
+    for (int i = 0; i < 4; ++i) {
+        programs.push_back(Launch(common + " --name p" + std::to_string(i) + " --seed " +
+                                  std::to_string(i + 1) + (i == 3 ? " --afk" : "")));
+    }
+    std::vector<std::string> outs;
+    for (FILE* f : programs) outs.push_back(Finish(f).first);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NE(outs[i].find("\"event\":\"match_end\""), std::string::npos) << i << outs[i];
+        EXPECT_EQ(Shared(outs[i]), Shared(outs[0])) << i;
+    }
+}
+
+// No service anywhere: the first program starts one inside itself on the configured address,
+// and the second meets it there.
+TEST(OnlineProgramTest, TwoProgramsMeetThroughTheEmbeddedService) {
+    const int port = FreePort();
+    ASSERT_GT(port, 0);
+    const std::string common =
+        "--play online --players 2 --autoplay --speed 30 --max-seconds 100 --server 127.0.0.1:" +
+        std::to_string(port);
+    FILE* a = Launch(common + " --name a --seed 1");
+    FILE* b = Launch(common + " --name b --seed 2");
+    const auto [outA, statusA] = Finish(a);
+    const auto [outB, statusB] = Finish(b);
+    EXPECT_EQ(statusA, 0) << outA;
+    EXPECT_EQ(statusB, 0) << outB;
+    EXPECT_NE(outA.find("\"players\":2"), std::string::npos) << outA;
     EXPECT_EQ(Shared(outA), Shared(outB));
 }
 
