@@ -24,6 +24,7 @@
 #include "platform/ads/house_ads.h"
 #include "platform/device.h"
 #include "platform/draw/scene_drawer.h"
+#include "platform/net/network_client.h"
 #include "platform/sdl/image_target.h"
 #include "platform/sdl/sdl_mixer.h"
 #include "platform/sdl/sdl_runtime.h"
@@ -89,6 +90,25 @@ void ApplyMatchSettings(const Options& o) {
     GameManager::selectedBoard = o.board.value_or(2);
     MainMenuUI::selectedMode =
         o.theme == "filmy" ? MainMenuUI::Mode::Filmy : MainMenuUI::Mode::Political;
+}
+
+// The program is closing: the game hears of it (the profile is saved, an online member tells its
+// room it is going), and what that sent leaves before the connection is closed. Returns 0.
+int Quit(platform::Device& device) {
+    device.SendApplicationQuit();
+    platform::net::NetworkClient& net = platform::net::NetworkClient::Of(device);
+    if (net.IsConnected()) {
+        for (int i = 0; i < 5; ++i) {
+            net.Poll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        net.Disconnect();
+        for (int i = 0; i < 5; ++i) {
+            net.Poll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    return 0;
 }
 
 // Writes the screenshot; the program's exit status.
@@ -226,7 +246,7 @@ int RunMatch(const Options& o, Desktop& desktop) {
         if (desktop.window) {
             if (!desktop.window->PumpEvents(
                     device, [&device](platform::Key k) { HandleDesktopShortcut(device, k); })) {
-                return 0;  // the window was closed
+                return Quit(device);  // the window was closed
             }
             const auto now = std::chrono::steady_clock::now();
             dt = std::min(LONGEST_FRAME, std::chrono::duration<float>(now - lastFrame).count());
@@ -252,7 +272,7 @@ int RunMatch(const Options& o, Desktop& desktop) {
         }
         device.Step(dt);
         if (shoot) return SaveScreenshot(o, desktop);
-        if (device.application.quitRequested) return 0;
+        if (device.application.quitRequested) return Quit(device);
 
         GameManager* gm = GameManager::instance.Get().Get();
         matchSeen = matchSeen || gm;

@@ -386,6 +386,12 @@ void GameManager::OnLeftRoom() {
         Debug::LogWarning(
             "Left the room without telling it: \"RelayInfo\" cannot be sent from outside the "
             "room and is dropped");
+        // Out of the room by no choice of its own (the connection was lost or closed): the match
+        // cannot go on here, so this device goes back to the menu like one that left.
+        if (!gameOver && !hasTriedLeavingRoom && gameMode.Get() == GameMode::online) {
+            Debug::Log("The room was lost; back to the menu");
+            GotoMenuRPC();
+        }
     }
     NetworkClient& net = NetworkClient::Of(device());
     if (net.InRoom()) net.LeaveRoom();

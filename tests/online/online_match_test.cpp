@@ -330,6 +330,23 @@ TEST_F(OnlineMatchTest, AMemberLeavingDuringAnotherSeatsTurnEndsTheMatchForAll) 
     }
 }
 
+// A member whose connection ends in the middle of the match goes back to the menu; it does not
+// stay in a match scene outside any room.
+TEST_F(OnlineMatchTest, AMemberThatLosesTheRoomGoesBackToTheMenu) {
+    Room(2);
+    StartMatch();
+    for (int i = 0; i < 120; ++i) Round();
+    {
+        Device::Scope scope(seats[1]->member->device());
+        seats[1]->member->client->Disconnect();
+    }
+    EXPECT_TRUE(PumpUntil([&] {
+        Round();
+        return InMenu(*seats[1]->member);
+    }));
+    EXPECT_TRUE(seats[1]->member->harness->LogContains("The room was lost; back to the menu"));
+}
+
 // The host's own third time-out hands the host role on; the former host goes to the menu and the
 // others finish the match on the new host's clocks.
 TEST_F(OnlineMatchTest, AnIdleHostHandsTheHostRoleOnAtItsThirdTimeOut) {
