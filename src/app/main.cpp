@@ -185,14 +185,10 @@ int RunMatch(const Options& o, Desktop& desktop) {
     {
         const std::string address =
             o.server.empty() ? platform::CurrentSettings().roomService : o.server;
-        const size_t colon = address.rfind(':');
-        net.host = colon == std::string::npos ? address : address.substr(0, colon);
-        const int port = colon == std::string::npos ? 7777 : std::atoi(address.c_str() + colon + 1);
-        if (net.host.empty() || port <= 0 || port > 65535) {
+        if (!platform::net::SetServiceAddress(address, net)) {
             std::fprintf(stderr, "homeward: --server takes HOST:PORT, not %s\n", address.c_str());
             return 2;
         }
-        net.port = static_cast<uint16_t>(port);
         net.startLocalService = [&embedded, &device](const std::string& host, uint16_t p) {
             server::ServerOptions so;
             so.bind = host;

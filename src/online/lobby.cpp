@@ -39,18 +39,6 @@ void SetText(platform::Text* t, const std::string& s) {
     if (t) t->text = s;
 }
 
-// The room service's address of the settings file, "HOST:PORT".
-platform::net::NetworkSettings SettingsFileAddress() {
-    platform::net::NetworkSettings s;
-    const std::string& address = platform::CurrentSettings().roomService;
-    const size_t colon = address.rfind(':');
-    if (colon != std::string::npos) {
-        s.host = address.substr(0, colon);
-        s.port = static_cast<uint16_t>(std::atoi(address.c_str() + colon + 1));
-    }
-    return s;
-}
-
 }  // namespace
 
 // ---- Room-list entry
@@ -133,9 +121,7 @@ void Lobby::Start() {
 void Lobby::Connect() {
     platform::net::NetworkSettings settings = connectionSettings.Get();
     if (settings.host.empty()) {
-        const auto fallback = settings.startLocalService;
-        settings = SettingsFileAddress();
-        settings.startLocalService = fallback;
+        platform::net::SetServiceAddress(platform::CurrentSettings().roomService, settings);
     }
     client().automaticallySyncScene = true;
     if (!client().ConnectUsingSettings(settings)) {

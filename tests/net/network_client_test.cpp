@@ -449,3 +449,37 @@ TEST_F(NetworkClientTest, WithNoServerOnLoopbackTheGameStartsOneInItsOwnProcess)
     EXPECT_TRUE(
         StepUntil(h, [&] { return c.disconnectCause() == DisconnectCause::ClientDisconnect; }));
 }
+
+// Room service addresses as the settings file and the command line give them.
+TEST(ServiceAddressTest, ReadsHostAndPort) {
+    struct Case {
+        const char* address;
+        bool ok;
+        const char* host;
+        uint16_t port;
+    };
+    const Case cases[] = {
+        {"127.0.0.1:7777", true, "127.0.0.1", 7777},
+        {"rooms.example:9000", true, "rooms.example", 9000},
+        {"localhost", true, "localhost", 7777},
+        {"h:65535", true, "h", 65535},
+        {":7777", false, "", 0},
+        {"h:", false, "", 0},
+        {"h:0", false, "", 0},
+        {"h:65536", false, "", 0},
+        {"h:12ab", false, "", 0},
+        {"h:-1", false, "", 0},
+        {"", false, "", 0},
+    };
+    for (const Case& c : cases) {
+        platform::net::NetworkSettings s;
+        s.host = "unchanged";
+        EXPECT_EQ(platform::net::SetServiceAddress(c.address, s), c.ok) << c.address;
+        if (c.ok) {
+            EXPECT_EQ(s.host, c.host) << c.address;
+            EXPECT_EQ(s.port, c.port) << c.address;
+        } else {
+            EXPECT_EQ(s.host, "unchanged") << c.address;
+        }
+    }
+}

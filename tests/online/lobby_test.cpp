@@ -399,10 +399,7 @@ TEST_F(LobbyTest, TheHostsCountdownEndsInAGameAgainstTheComputer) {
 TEST_F(LobbyTest, TheHostLeavingSendsEveryoneBack) {
     Member& a = AddPlayer("anna");
     Member& b = AddPlayer("ben");
-    Lobby* la = OpenLobby(a);
-    ASSERT_TRUE(PumpUntil([&] { return la->roomListReceived; }));
-    ASSERT_TRUE(Tap(a, "QuickMatchButton"));
-    ASSERT_TRUE(PumpUntil([&] { return InRoom(a); }));
+    QuickMatchIn(a);
     QuickMatchIn(b);
     {
         Device::Scope scope(a.device());
@@ -417,10 +414,7 @@ TEST_F(LobbyTest, TheHostLeavingSendsEveryoneBack) {
 TEST_F(LobbyTest, ForgedHostCallsAreIgnored) {
     Member& a = AddPlayer("anna");
     Member& b = AddPlayer("ben");
-    Lobby* la = OpenLobby(a);
-    ASSERT_TRUE(PumpUntil([&] { return la->roomListReceived; }));
-    ASSERT_TRUE(Tap(a, "QuickMatchButton"));
-    ASSERT_TRUE(PumpUntil([&] { return InRoom(a); }));
+    QuickMatchIn(a);
     QuickMatchIn(b);
     SettleAll();
     const RoomMember anna = a.client->LocalPlayer();

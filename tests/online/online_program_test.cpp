@@ -125,48 +125,44 @@ TEST(OnlineProgramTest, TwoProgramsQuickMatchAndPrintTheSameResult) {
     EXPECT_EQ(Shared(outA), Shared(outB));
 }
 
-// Four programs and the room service as five processes: all four print the same result.
-TEST(OnlineProgramTest, FourProgramsWithTheServerPrintTheSameResult) {
+// Four programs against homeward-server (a fifth process); the one numbered idle never acts.
+// Their standard outputs and exit statuses.
+std::vector<std::pair<std::string, int>> PlayFour(int idle = -1) {
     ServerProcess service;
-    ASSERT_GT(service.port(), 0) << "homeward-server did not start";
-    const std::string common =
-        "--play online --players 4 --autoplay --speed 40 --max-seconds 110 --server 127.0.0.1:" +
-        std::to_string(service.port());
-    std::vector<FILE*> programs;
-    for (int i = 0; i < 4; ++i) {
-        programs.push_back(
-            Launch(common + " --name p" + std::to_string(i) + " --seed " + std::to_string(i + 1)));
-    }
-    std::vector<std::string> outs;
-    for (FILE* f : programs) {
-        const auto [out, status] = Finish(f);
-        EXPECT_EQ(status, 0) << out;
-        outs.push_back(out);
-    }
-    EXPECT_NE(outs[0].find("\"event\":\"match_end\",\"mode\":\"online\",\"players\":4"),
-              std::string::npos)
-        << outs[0];
-    for (int i = 1; i < 4; ++i) EXPECT_EQ(Shared(outs[i]), Shared(outs[0])) << i;
-}
-
-// One of four never acts: the host plays it three times out of time and removes it; the other
-// three finish their match and agree on it.
-TEST(OnlineProgramTest, ThreeProgramsFinishWithoutAnIdleFourth) {
-    ServerProcess service;
-    ASSERT_GT(service.port(), 0) << "homeward-server did not start";
+    if (service.port() <= 0) return {};
     const std::string common =
         "--play online --players 4 --autoplay --speed 40 --max-seconds 110 --server 127.0.0.1:" +
         std::to_string(service.port());
     std::vector<FILE*> programs;
     for (int i = 0; i < 4; ++i) {
         programs.push_back(Launch(common + " --name p" + std::to_string(i) + " --seed " +
-                                  std::to_string(i + 1) + (i == 3 ? " --afk" : "")));
+                                  std::to_string(i + 1) + (i == idle ? " --afk" : "")));
     }
-    std::vector<std::string> outs;
-    for (FILE* f : programs) outs.push_back(Finish(f).first);
+    std::vector<std::pair<std::string, int>> results;
+    for (FILE* f : programs) results.push_back(Finish(f));
+    return results;
+}
+
+// All four print the same result.
+TEST(OnlineProgramTest, FourProgramsWithTheServerPrintTheSameResult) {
+    const auto results = PlayFour();
+    ASSERT_EQ(results.size(), 4u) << "homeward-server did not start";
+    for (const auto& [out, status] : results) EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(results[0].first.find("\"event\":\"match_end\",\"mode\":\"online\",\"players\":4"),
+              std::string::npos)
+        << results[0].first;
+    for (int i = 1; i < 4; ++i) EXPECT_EQ(Shared(results[i].first), Shared(results[0].first)) << i;
+}
+
+// One of four never acts: the host plays it three times out of time and removes it; the other
+// three finish their match and agree on it.
+TEST(OnlineProgramTest, ThreeProgramsFinishWithoutAnIdleFourth) {
+    const auto results = PlayFour(3);
+    ASSERT_EQ(results.size(), 4u) << "homeward-server did not start";
     for (int i = 0; i < 3; ++i) {
-        EXPECT_NE(outs[i].find("\"event\":\"match_end\""), std::string::npos) << i << outs[i];
-        EXPECT_EQ(Shared(outs[i]), Shared(outs[0])) << i;
+        EXPECT_NE(results[i].first.find("\"event\":\"match_end\""), std::string::npos)
+            << i << results[i].first;
+        EXPECT_EQ(Shared(results[i].first), Shared(results[0].first)) << i;
     }
 }
 

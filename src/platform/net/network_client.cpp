@@ -99,6 +99,24 @@ struct NetworkClient::Transport {
     }
 };
 
+bool SetServiceAddress(const std::string& address, NetworkSettings& settings) {
+    const size_t colon = address.rfind(':');
+    const std::string host = colon == std::string::npos ? address : address.substr(0, colon);
+    int port = 7777;
+    if (colon != std::string::npos) {
+        const std::string digits = address.substr(colon + 1);
+        if (digits.empty() || digits.size() > 5 ||
+            digits.find_first_not_of("0123456789") != std::string::npos) {
+            return false;
+        }
+        port = std::stoi(digits);
+    }
+    if (host.empty() || port <= 0 || port > 65535) return false;
+    settings.host = host;
+    settings.port = static_cast<uint16_t>(port);
+    return true;
+}
+
 NetworkClient::NetworkClient(Device& device)
     : device_(device), transport_(std::make_unique<Transport>()) {
     device_.pollers.push_back([this] { Poll(); });

@@ -37,6 +37,10 @@ struct NetworkSettings {
     std::function<bool(const std::string& host, uint16_t port)> startLocalService;
 };
 
+// Reads a room service's address "HOST:PORT" (the port 1..65535; without one, 7777) into
+// settings; false, changing nothing, when it is not of that form.
+bool SetServiceAddress(const std::string& address, NetworkSettings& settings);
+
 // One entry of the lobby's room list.
 struct RoomInfo {
     std::string name;
