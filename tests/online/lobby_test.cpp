@@ -13,6 +13,7 @@
 #include "platform/game_object.h"
 #include "platform/net/network_view.h"
 #include "platform/ui/input_field.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "scenes/main_menu_scene.h"
 #include "scenes/scene_registry.h"
@@ -74,17 +75,29 @@ class LobbyTest : public nettest::NetFixture {
     // service's lobby is joined.
     Lobby* OpenLobby(Member& m, int count = 2) {
         const std::string t = T(On(m, [] { return MainMenuUI::selectedMode.Get(); }));
-        EXPECT_TRUE(m.harness->Tap("PlayButton"));
-        EXPECT_TRUE(m.harness->Tap(t + "Online" + std::to_string(count) + "PButton"));
+        EXPECT_TRUE(TapOnScreen(m, "PlayButton"));
+        EXPECT_TRUE(TapOnScreen(m, t + "Online" + std::to_string(count) + "PButton"));
         Lobby* lobby = LobbyOf(m);
         EXPECT_TRUE(PumpUntil([&] { return lobby->LobbyObject->activeInHierarchy(); }))
             << "the lobby did not open";
         return lobby;
     }
 
+    // Taps the middle of the named element where it shows on the screen, as a player would: an
+    // element covered by another panel, or off the screen, does not get the tap.
+    bool TapOnScreen(Member& m, const std::string& name) {
+        Device::Scope scope(m.device());
+        GameObject* o = m.device().Find(name);
+        auto* rect = o ? o->GetComponent<RectTransform>() : nullptr;
+        if (!rect) return false;
+        const Rect r = rect->ScreenRect();
+        m.harness->TapAt({r.x + r.width / 2, r.y + r.height / 2});
+        return true;
+    }
+
     bool Tap(Member& m, const std::string& name) {
         const std::string t = T(On(m, [] { return MainMenuUI::selectedMode.Get(); }));
-        return m.harness->Tap(t + name);
+        return TapOnScreen(m, t + name);
     }
 
     bool InRoom(Member& m) { return m.client->InRoom(); }
@@ -224,13 +237,13 @@ TEST_F(LobbyTest, PartiesAreHandedOutRequestedAndFreed) {
 
     // A held party: nothing changes anywhere.
     const std::string before = Marks(a) + "|" + Marks(b) + "|" + Marks(c);
-    ASSERT_TRUE(b.harness->Tap("RoomPoliticalParty0"));
+    ASSERT_TRUE(TapOnScreen(b, "RoomPoliticalParty0"));
     SettleAll();
     EXPECT_EQ(Party(b), 1);
     EXPECT_EQ(Marks(a) + "|" + Marks(b) + "|" + Marks(c), before);
 
     // A free one: granted and shown everywhere.
-    ASSERT_TRUE(b.harness->Tap("RoomPoliticalParty5"));
+    ASSERT_TRUE(TapOnScreen(b, "RoomPoliticalParty5"));
     ASSERT_TRUE(PumpUntil([&] { return Party(b) == 5; }));
     SettleAll();
     EXPECT_EQ(Marks(a), "0:fo 2:fr 5:fr ");
@@ -341,7 +354,7 @@ TEST_F(LobbyTest, CreatedRoomsArePublicOrPrivateAsChosen) {
     }
     ASSERT_TRUE(Tap(b, "JoinByNameButton"));
     ASSERT_TRUE(PumpUntil([&] { return InRoom(b) && Party(b) == 1; }));
-    ASSERT_TRUE(b.harness->Tap(std::string("PoliticalLeaveRoomButton")));
+    ASSERT_TRUE(TapOnScreen(b, "PoliticalLeaveRoomButton"));
     ASSERT_TRUE(PumpUntil([&] { return a.client->PlayerList().size() == 1; }));
     SettleAll();
     EXPECT_FALSE(a.client->CurrentRoom()->isVisible);
@@ -350,7 +363,7 @@ TEST_F(LobbyTest, CreatedRoomsArePublicOrPrivateAsChosen) {
     EXPECT_EQ(la->PlayerCount->text, "1");
 
     // The host leaves too, and makes a room for friends: listed, whatever the choice said.
-    ASSERT_TRUE(a.harness->Tap("PoliticalLeaveRoomButton"));
+    ASSERT_TRUE(TapOnScreen(a, "PoliticalLeaveRoomButton"));
     ASSERT_TRUE(PumpUntil([&] { return !InRoom(a) && a.client->InLobby(); }));
     ASSERT_TRUE(Tap(a, "PlayWithFriendsButton"));
     ASSERT_TRUE(Tap(a, "FriendsCreate"));
