@@ -263,7 +263,10 @@ class GameManager : public platform::Behaviour, public platform::net::NetworkCal
     // The member of the first seat of that colour, or none.
     std::optional<platform::net::RoomMember> GetPlayerIdFromPlayerType(PlayerType t) const;
     // True when the call came from the member of the current seat; otherwise logs and refuses.
-    bool SentByCurrentSeat(const platform::net::CallInfo& info, const std::string& call) const;
+    // lateFromASeat: the die's tumble of the seat that has just rolled may still be arriving
+    // once the turn has moved on here; from a seated member that is only noted, not warned of.
+    bool SentByCurrentSeat(const platform::net::CallInfo& info, const std::string& call,
+                           bool lateFromASeat = false) const;
     // True when the call came from the host; otherwise logs and refuses.
     static bool SentByHost(const platform::net::CallInfo& info, const std::string& call);
 

@@ -56,10 +56,18 @@ bool GameManager::SentByHost(const CallInfo& info, const std::string& call) {
     return false;
 }
 
-bool GameManager::SentByCurrentSeat(const CallInfo& info, const std::string& call) const {
+bool GameManager::SentByCurrentSeat(const CallInfo& info, const std::string& call,
+                                    bool lateFromASeat) const {
     if (currentPlayer) {
         const auto member = GetPlayerIdFromPlayerType(currentPlayer->playerType);
         if (member && member->actorNumber == info.sender.actorNumber) return true;
+    }
+    if (lateFromASeat) {
+        for (const auto& entry : playerIdPlayerTypeList) {
+            if (entry.playerId.actorNumber != info.sender.actorNumber) continue;
+            Debug::Log("Dropped \"" + call + "\" from " + Who(info) + ": its turn is over here");
+            return false;
+        }
     }
     Debug::LogWarning("Dropped \"" + call + "\" from " + Who(info) +
                       ": it does not play the current seat");

@@ -158,10 +158,11 @@ void RegisterDieCalls(DiceCube& die, GameManager& gm, platform::net::NetworkView
     GameManager* g = &gm;
     // The host rolls for an idle seat, so its tumble is shown too.
     view.Register("DiceAnimPlay", [d, g](const CallInfo& info) {
-        if (info.senderWasMaster || g->SentByCurrentSeat(info, "DiceAnimPlay")) d->DiceAnimPlay();
+        if (info.senderWasMaster || g->SentByCurrentSeat(info, "DiceAnimPlay", true))
+            d->DiceAnimPlay();
     });
     view.Register("SetValue", [d, g](const CallInfo& info, int face) {
-        if ((info.senderWasMaster || g->SentByCurrentSeat(info, "SetValue")) &&
+        if ((info.senderWasMaster || g->SentByCurrentSeat(info, "SetValue", true)) &&
             InRange("SetValue", info, face, 0, 5)) {
             d->SetValue(face);
         }

@@ -145,6 +145,12 @@ std::vector<std::pair<std::string, int>> PlayFour(int idle = -1) {
 
 // All four print the same result.
 TEST(OnlineProgramTest, FourProgramsWithTheServerPrintTheSameResult) {
+#ifdef HOMEWARD_SANITIZED
+    // Four instrumented programs at 40 times real time, beside the rest of the suite, fall behind
+    // their own clocks and time each other out. The same code runs under the sanitizers in the
+    // in-process matches of several devices.
+    GTEST_SKIP() << "bound by processor time under the sanitizers";
+#endif
     const auto results = PlayFour();
     ASSERT_EQ(results.size(), 4u) << "homeward-server did not start";
     for (const auto& [out, status] : results) EXPECT_EQ(status, 0) << out;
@@ -157,6 +163,9 @@ TEST(OnlineProgramTest, FourProgramsWithTheServerPrintTheSameResult) {
 // One of four never acts: the host plays it three times out of time and removes it; the other
 // three finish their match and agree on it.
 TEST(OnlineProgramTest, ThreeProgramsFinishWithoutAnIdleFourth) {
+#ifdef HOMEWARD_SANITIZED
+    GTEST_SKIP() << "bound by processor time under the sanitizers";
+#endif
     const auto results = PlayFour(3);
     ASSERT_EQ(results.size(), 4u) << "homeward-server did not start";
     for (int i = 0; i < 3; ++i) {
