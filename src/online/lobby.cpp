@@ -45,10 +45,15 @@ void SetText(platform::Text* t, const std::string& s) {
 
 void twoPlayerLobby::OnEnable() {
     auto* button = bt ? bt->GetComponent<platform::Button>() : nullptr;
-    if (!button) return;
+    if (!button || listener_ >= 0) return;
     listener_ = button->onClick.AddListener([this] {
         if (lobby && RoomName) lobby->JoinRoomByName(RoomName->text);
     });
+}
+
+void twoPlayerLobby::Start() {
+    // Made while its list was showing, the entry was enabled before its fields were set.
+    if (listener_ < 0) OnEnable();
 }
 
 void twoPlayerLobby::OnDisable() {
@@ -84,6 +89,17 @@ void Lobby::OnEnable() {
     if (started_ && !registered_) {
         client().AddCallbackTarget(this);
         registered_ = true;
+    }
+    // Opened again: the callbacks of the time the panel was hidden were not heard, so the lobby
+    // rejoins the service's lobby (or connects again) to have a fresh room list.
+    if (started_ && GameManager::gameMode.Get() == GameMode::online) {
+        if (!client().IsConnected()) {
+            Connect();
+        } else if (client().InLobby()) {
+            OnRoomListUpdate(client().RoomList());
+        } else if (!client().InRoom()) {
+            client().JoinLobby();
+        }
     }
     // The play menu's count comes with the way in: the 3 and 4 buttons make rooms of that size.
     numberOfPlayers = static_cast<uint8_t>(GameManager::NumberOfPlayers.Get());
@@ -185,9 +201,10 @@ void Lobby::OnRoomListUpdate(const std::vector<RoomInfo>& rooms) {
     Debug::Log("RoomLIst length " + std::to_string(client().CountOfRooms()) + "  " +
                std::to_string(roomInfo.size()));
     std::string names;
+    int row = 0;
     for (const RoomInfo& r : roomInfo) {
         if (goButton && RoomsParent) {
-            if (twoPlayerLobby* entry = goButton(RoomsParent)) {
+            if (twoPlayerLobby* entry = goButton(RoomsParent, row++)) {
                 entry->lobby = this;
                 SetText(entry->RoomName, r.name);
                 SetText(entry->playerCount2, std::to_string(r.playerCount));

@@ -34,6 +34,7 @@ class twoPlayerLobby : public platform::Behaviour {
 
     // Hooks the button up to join the room its name text names at the moment of the tap.
     void OnEnable() override;
+    void Start() override;
     void OnDisable() override;
 
   private:
@@ -71,8 +72,8 @@ class Lobby : public platform::Behaviour, public platform::net::NetworkCallbacks
     platform::GameObject* createRoomList = nullptr;
     platform::GameObject* joinRoomList = nullptr;
     platform::GameObject* friendsPanel = nullptr;
-    // Builds one room-list entry under RoomsParent (the scene's template).
-    std::function<twoPlayerLobby*(platform::Transform* parent)> goButton;
+    // Builds one room-list entry under RoomsParent in a row of the list (the scene's template).
+    std::function<twoPlayerLobby*(platform::Transform* parent, int row)> goButton;
     platform::Transform* RoomsParent = nullptr;
     MainMenuUI* mainMenu = nullptr;
     platform::GameObject* roomPanel = nullptr;

@@ -347,8 +347,7 @@ GameObject* LobbyPopup(platform::Device& d, Transform* parent, const std::string
 }
 
 // One room of the room list: its name, how many are in it and how many fit.
-twoPlayerLobby* RoomListEntry(platform::Device& d, Transform* parent) {
-    const int row = parent->childCount();
+twoPlayerLobby* RoomListEntry(platform::Device& d, Transform* parent, int row) {
     platform::Button* button = MakeButton(d, parent, "RoomEntry", "", {0.5f, 0}, {600, 70},
                                           {0, 80.0f * static_cast<float>(row)}, nullptr, CARD);
     Transform* b = &button->gameObject().transform;
@@ -500,7 +499,7 @@ void BuildLobby(platform::Device& d, Transform* root, MainMenuUI* menu, const st
     GameObject* rooms =
         MakeBox(d, &join->transform, t + "RoomsParent", {0.5f, 0}, {620, 640}, {0, 110});
     lobby->RoomsParent = &rooms->transform;
-    lobby->goButton = [&d](Transform* parent) { return RoomListEntry(d, parent); };
+    lobby->goButton = [&d](Transform* parent, int row) { return RoomListEntry(d, parent, row); };
 
     // Playing with friends: a listed room for up to four that they join by its name.
     GameObject* friends = LobbyPopup(d, c, t + "FriendsPanel", "PLAY WITH FRIENDS");

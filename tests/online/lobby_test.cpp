@@ -325,6 +325,48 @@ TEST_F(LobbyTest, RoomsKeepToTheirTheme) {
     EXPECT_EQ(a.client->PlayerList().size(), 1u);
 }
 
+// The room list follows the service while it shows (an entry made then joins with a tap) and
+// after the lobby has been closed and opened again.
+TEST_F(LobbyTest, TheRoomListJoinsByTapAndFollowsAReopenedLobby) {
+    Member& a = AddPlayer("anna");
+    Member& b = AddPlayer("ben");
+    Member& c = AddPlayer("cleo");
+    Lobby* lb = OpenLobby(b);
+    ASSERT_TRUE(Tap(b, "JoinRoomButton"));
+    Lobby* lc = OpenLobby(c);
+    {
+        Device::Scope scope(c.device());
+        Menu(c)->Back();
+    }
+    Lobby* la = OpenLobby(a);
+    for (const char* name : {"First", "Second"}) {
+        {
+            Device::Scope scope(a.device());
+            if (InRoom(a)) la->ExitWindow();
+            la->createRoomText->SetText(name);
+        }
+        ASSERT_TRUE(PumpUntil([&] { return a.client->InLobby(); }));
+        ASSERT_TRUE(Tap(a, "CreateRoomButton"));
+        ASSERT_TRUE(Tap(a, "CreateButton"));
+        ASSERT_TRUE(PumpUntil([&] { return InRoom(a) && a.client->CurrentRoom()->name == name; }));
+    }
+    ASSERT_TRUE(PumpUntil([&] { return lb->roomInfo.size() == 1; }));
+    SettleAll();
+    EXPECT_EQ(lb->roomInfo.front().name, "Second");
+    EXPECT_EQ(lb->RoomsParent->childCount(), 1) << "the last list's entries only";
+    EXPECT_EQ(RectTransform::Of(lb->RoomsParent->GetChild(0)->gameObject()).anchoredPosition.y, 0)
+        << "the first row of the list";
+    ASSERT_TRUE(TapOnScreen(b, "Second"));
+    ASSERT_TRUE(PumpUntil([&] { return InRoom(b) && Party(b) == 1; }));
+
+    // Cleo's lobby was closed meanwhile; opened again, it lists the room as it is now.
+    ASSERT_TRUE(TapOnScreen(c, "PoliticalOnline2PButton"));
+    SettleAll();
+    ASSERT_EQ(lc->roomInfo.size(), 1u);
+    EXPECT_EQ(lc->roomInfo.front().name, "Second");
+    EXPECT_EQ(lc->roomInfo.front().playerCount, 2);
+}
+
 // Made rooms: the name field or "VESSA_ROOM" and a number, private stays unlisted (also after a
 // departure), and PCreate4P always lists its room.
 TEST_F(LobbyTest, CreatedRoomsArePublicOrPrivateAsChosen) {
