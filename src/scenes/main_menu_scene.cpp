@@ -34,6 +34,7 @@ using namespace ui_kit;
 
 const Color BACKGROUND = Color::FromBytes(32, 44, 78);
 const Color PANEL = Color::FromBytes(40, 56, 98);
+const Color POPUP = Color::FromBytes(28, 38, 70);
 const Color CARD = Color::FromBytes(250, 244, 228);
 const Color INK = Color::FromBytes(40, 30, 20);
 const Color GOLD = Color::FromBytes(255, 204, 64);
@@ -337,8 +338,8 @@ platform::InputField* MakeField(platform::Device& d, Transform* parent, const st
 // A box over the lower part of the lobby, which leaves the room-name field above it in reach.
 GameObject* LobbyPopup(platform::Device& d, Transform* parent, const std::string& name,
                        const std::string& title) {
-    GameObject* box = MakeBox(d, parent, name, {0.5f, 1}, {680, 820}, {0, -110});
-    box->AddComponent<platform::Image>()->color = PANEL;
+    GameObject* box = MakeBox(d, parent, name, {0.5f, 1}, {680, 795}, {0, -190});
+    box->AddComponent<platform::Image>()->color = POPUP;
     MakeText(d, &box->transform, name + "Title", title, {0.5f, 0}, {640, 70}, {0, 20}, 40, GOLD);
     Button(d, &box->transform, name + "Close", "X", {1, 0}, {70, 70}, {-10, 10},
            [box] { box->SetActive(false); });
@@ -353,11 +354,12 @@ twoPlayerLobby* RoomListEntry(platform::Device& d, Transform* parent, int row) {
     Transform* b = &button->gameObject().transform;
     auto* entry = button->gameObject().AddComponent<twoPlayerLobby>();
     entry->bt = &button->gameObject();
-    entry->RoomName = MakeText(d, b, "RoomName", "", {0, 0.5f}, {400, 60}, {210, 0}, 28, INK);
+    entry->RoomName = MakeText(d, b, "RoomName", "", {0, 0.5f}, {420, 60}, {20, 0}, 28, INK);
     // A room's name is whatever its maker typed: shown as typed, never as markup.
     entry->RoomName->richText = false;
-    entry->playerCount2 = MakeText(d, b, "RoomCount", "", {1, 0.5f}, {60, 60}, {-110, 0}, 28, INK);
-    entry->by2 = MakeText(d, b, "RoomCapacity", "", {1, 0.5f}, {80, 60}, {-50, 0}, 28, INK);
+    entry->playerCount2 =
+        MakeText(d, b, "RoomCount", "", {1, 0.5f}, {50, 60}, {-80, 0}, 28, INK);
+    entry->by2 = MakeText(d, b, "RoomCapacity", "", {1, 0.5f}, {60, 60}, {-20, 0}, 28, INK);
     for (platform::Text* t : {entry->RoomName, entry->playerCount2, entry->by2})
         t->raycastTarget = false;
     return entry;
