@@ -90,17 +90,8 @@ void Lobby::OnEnable() {
         client().AddCallbackTarget(this);
         registered_ = true;
     }
-    // Opened again: the callbacks of the time the panel was hidden were not heard, so the lobby
-    // rejoins the service's lobby (or connects again) to have a fresh room list.
-    if (started_ && GameManager::gameMode.Get() == GameMode::online) {
-        if (!client().IsConnected()) {
-            Connect();
-        } else if (client().InLobby()) {
-            OnRoomListUpdate(client().RoomList());
-        } else if (!client().InRoom()) {
-            client().JoinLobby();
-        }
-    }
+    // Opened again: the callbacks of the time the panel was hidden were not heard.
+    if (started_) Refresh();
     // The play menu's count comes with the way in: the 3 and 4 buttons make rooms of that size.
     numberOfPlayers = static_cast<uint8_t>(GameManager::NumberOfPlayers.Get());
     ShowCount(numberOfPlayers);
@@ -124,14 +115,23 @@ void Lobby::Start() {
     Show(ClientWaiting, false);
     Show(MasterWaiting, false);
     Show(LobbyObject, false);
+    Refresh();
+}
+
+void Lobby::Refresh() {
     if (GameManager::gameMode.Get() != GameMode::online) return;
-    if (client().IsConnected()) {
-        if (!client().InLobby() && !client().InRoom()) client().JoinLobby();
-        // Already in the lobby (back from a match): the list is shown as it stands.
-        if (client().InLobby()) OnJoinedLobby();
-        return;
+    // Members follow the host's level loads: the match starts that way.
+    client().automaticallySyncScene = true;
+    if (client().IsDisconnected()) {
+        Connect();
+    } else if (client().InLobby()) {
+        // The list as it stands (back from a match, or the panel hidden meanwhile).
+        OnJoinedLobby();
+        OnRoomListUpdate(client().RoomList());
+    } else if (client().IsConnected() && !client().InRoom()) {
+        client().JoinLobby();
     }
-    Connect();
+    // Still connecting: OnConnectedToMaster joins the lobby.
 }
 
 void Lobby::Connect() {
@@ -139,7 +139,6 @@ void Lobby::Connect() {
     if (settings.host.empty()) {
         platform::net::SetServiceAddress(platform::CurrentSettings().roomService, settings);
     }
-    client().automaticallySyncScene = true;
     if (!client().ConnectUsingSettings(settings)) {
         ShowJoinFailure("Cannot reach the room service.");
     }

@@ -184,6 +184,8 @@ class Lobby : public platform::Behaviour, public platform::net::NetworkCallbacks
     platform::Transform* ThemePartyList() const;
     int ThemePartyCount() const;
     void PlaySound(int cue) const;
+    // Connects, or joins the service's lobby, or shows its room list, as the connection stands.
+    void Refresh();
     void Connect();
     void ShowJoinFailure(const std::string& text);
     void QuickMatchOf(int maxPlayers, int largestCount, int capacity);

@@ -163,6 +163,8 @@ class NetworkClient {
 
     // Connected to the service and greeted by it.
     bool IsConnected() const { return state_ == State::Connected; }
+    // Neither connected nor on the way there (nor saying goodbye).
+    bool IsDisconnected() const { return state_ == State::Disconnected; }
     bool InLobby() const { return inLobby_; }
     bool InRoom() const { return room_.has_value() && !leaving_; }
     bool IsMasterClient() const { return InRoom() && masterActor_ == localActor_; }
