@@ -253,15 +253,13 @@ void Lobby::ShowJoinFailure(const std::string& text) {
 void Lobby::OnMemberLeft(const RoomMember& member) {
     // A member that dropped out said nothing: its slot is freed as if it had.
     if (!client().IsMasterClient() || selectedPartyList.size() != 4) return;
-    for (int slot = 0; slot < 4; ++slot) {
-        if (slotMembers_[slot] == member.actorNumber) {
-            Debug::Log("Member " + std::to_string(member.actorNumber) +
-                       " left without a word; its party is free again");
-            CallInfo info;
-            info.sender = member;
-            OnPlayerLeftROOM(info, selectedPartyList[slot]);
-        }
-    }
+    const int slot = SlotOf(member.actorNumber);
+    if (slot < 0) return;
+    Debug::Log("Member " + std::to_string(member.actorNumber) +
+               " left without a word; its party is free again");
+    CallInfo info;
+    info.sender = member;
+    OnPlayerLeftROOM(info, selectedPartyList[slot]);
 }
 
 // ---- Buttons
@@ -303,18 +301,19 @@ void Lobby::JoinOrCreate(const std::string& name, bool visible) {
     client().JoinOrCreateRoom(name, options);
 }
 
-void Lobby::PCreate2P() {
+void Lobby::CreateNamedRoom(bool visible) {
     Show(createRoomList, false);
     std::string name = createRoomText ? createRoomText->text() : "";
     if (name.empty()) name = "VESSA_ROOM" + std::to_string(device().random.Range(1, 999));
-    JoinOrCreate(name, isRoomOpen);
+    JoinOrCreate(name, visible);
+}
+
+void Lobby::PCreate2P() {
+    CreateNamedRoom(isRoomOpen);
 }
 
 void Lobby::PCreate4P() {
-    Show(createRoomList, false);
-    std::string name = createRoomText ? createRoomText->text() : "";
-    if (name.empty()) name = "VESSA_ROOM" + std::to_string(device().random.Range(1, 999));
-    JoinOrCreate(name, true);
+    CreateNamedRoom(true);
 }
 
 void Lobby::QuickMatchOf(int maxPlayers, int largestCount, int capacity) {
@@ -376,9 +375,8 @@ void Lobby::StartTheGame() {
     std::array<int32_t, 4> parties{-1, -1, -1, -1};
     const std::vector<RoomMember> members = client().PlayerList();
     for (size_t i = 0; i < members.size() && i < 4; ++i) {
-        for (int slot = 0; slot < 4; ++slot) {
-            if (slotMembers_[slot] == members[i].actorNumber) parties[i] = selectedPartyList[slot];
-        }
+        if (const int slot = SlotOf(members[i].actorNumber); slot >= 0)
+            parties[i] = selectedPartyList[slot];
     }
     networkView->Call("SetPlayers", Target::All, n, parties[0], parties[1], parties[2], parties[3]);
     networkView->Call("startmatch", Target::All);
@@ -550,16 +548,14 @@ void Lobby::OnPlayerLeftROOM(const CallInfo& info, int32_t index) {
     Show(StartGameButton, n > 1);
     Show(roomStartButton, n > 1);
     // The slot of the member that left, whatever party it names.
-    for (int slot = 0; slot < 4; ++slot) {
-        if (slotMembers_[slot] != info.sender.actorNumber) continue;
-        if (selectedPartyList[slot] != index) {
-            device().log.Warning("Lobby: actor " + std::to_string(info.sender.actorNumber) +
-                                 " left naming party " + std::to_string(index) + " but held " +
-                                 std::to_string(selectedPartyList[slot]));
-        }
-        ReleaseSlot(slot);
-        return;
+    const int slot = SlotOf(info.sender.actorNumber);
+    if (slot < 0) return;
+    if (selectedPartyList[slot] != index) {
+        device().log.Warning("Lobby: actor " + std::to_string(info.sender.actorNumber) +
+                             " left naming party " + std::to_string(index) + " but held " +
+                             std::to_string(selectedPartyList[slot]));
     }
+    ReleaseSlot(slot);
 }
 
 void Lobby::SetPlayerNumberInPartySelectRoom(uint8_t count) {

@@ -190,6 +190,8 @@ class Lobby : public platform::Behaviour, public platform::net::NetworkCallbacks
     void ShowJoinFailure(const std::string& text);
     void QuickMatchOf(int maxPlayers, int largestCount, int capacity);
     void JoinOrCreate(const std::string& name, bool visible);
+    // A room named by the name field, or "VESSA_ROOM" and a number.
+    void CreateNamedRoom(bool visible);
     void ShowCount(int count);
     void ShowBoard();
     void StopCountdown();
@@ -198,6 +200,8 @@ class Lobby : public platform::Behaviour, public platform::net::NetworkCallbacks
     // Host: the party table's parts of the arrival and the departure.
     void AssignParty(const platform::net::RoomMember& newcomer);
     void ReleaseSlot(int slot);
+    // The lowest slot held by that member (0: the lowest free slot), or -1.
+    int SlotOf(int actorNumber) const;
     void SelectPlayerServerRpc(const platform::net::CallInfo& info, int32_t previousIndex,
                                int32_t newIndex, const platform::net::RoomMember& sender);
     void SetOtherSelectPlayerClientRpc(int32_t previousIndex, int32_t newIndex,

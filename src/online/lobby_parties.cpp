@@ -79,6 +79,13 @@ void Lobby::PlaceFilmList(int k) {
     }
 }
 
+int Lobby::SlotOf(int actorNumber) const {
+    for (int s = 0; s < 4; ++s) {
+        if (slotMembers_[s] == actorNumber) return s;
+    }
+    return -1;
+}
+
 int Lobby::GetFirstUnusedParty() const {
     const int count = ThemePartyCount();
     for (int k = 0; k < count; ++k) {
@@ -129,19 +136,13 @@ void Lobby::FilmyRightSelect() {
 void Lobby::AssignParty(const RoomMember& newcomer) {
     if (selectedPartyList.size() != 4) selectedPartyList.assign(4, -1);
     // A member announced twice keeps the slot it has.
-    int slot = -1;
-    for (int s = 0; s < 4; ++s) {
-        if (slotMembers_[s] == newcomer.actorNumber) slot = s;
-    }
-    if (slot >= 0) {
+    if (SlotOf(newcomer.actorNumber) >= 0) {
         device().log.Warning("Lobby: actor " + std::to_string(newcomer.actorNumber) +
                              " arrived again; it keeps its party");
         return;
     }
     // The lowest free slot: none is skipped, and none is given twice.
-    for (int s = 0; s < 4 && slot < 0; ++s) {
-        if (slotMembers_[s] == 0) slot = s;
-    }
+    const int slot = SlotOf(0);
     if (slot < 0) {
         device().log.Warning("Lobby: no free slot for actor " +
                              std::to_string(newcomer.actorNumber));
@@ -172,10 +173,7 @@ void Lobby::SelectPlayerServerRpc(const CallInfo& info, int32_t previousIndex, i
     }
     if (!ValidParty(newIndex) || IsPartyUsed(newIndex)) return;
     // The request changes the sender's own slot, and only when it names the party it holds.
-    int slot = -1;
-    for (int s = 0; s < 4; ++s) {
-        if (slotMembers_[s] == sender.actorNumber) slot = s;
-    }
+    const int slot = SlotOf(sender.actorNumber);
     if (slot < 0 || selectedPartyList[slot] != previousIndex) {
         device().log.Info("Lobby: actor " + std::to_string(sender.actorNumber) +
                           " asked to change from party " + std::to_string(previousIndex) +
