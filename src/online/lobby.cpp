@@ -269,6 +269,11 @@ void Lobby::CreateRoom() {
     SetNumPlayersTo2();
 }
 
+void Lobby::ShowPlayerCount(int n) {
+    SetText(PlayerCount, std::to_string(n));
+    Show(playerCountLabel, true);
+}
+
 void Lobby::ShowCount(int count) {
     for (int i = 0; i < 3; ++i) Show(countMarkers[i], i + 2 == count);
 }
@@ -405,6 +410,8 @@ void Lobby::ExitWindow() {
     Show(joinRoomList, false);
     Show(friendsPanel, false);
     Show(roomPanel, false);
+    SetText(PlayerCount, "");
+    Show(playerCountLabel, false);
     clickedStartGame = false;
     Show(roomStartButton, false);
     Show(searchingIndicator, true);
@@ -509,7 +516,7 @@ void Lobby::OnPlayerJoinedROOM(const CallInfo& info, const RoomMember& playerWho
         client().SetRoomVisible(false);
         client().SetRoomOpen(false);
     }
-    SetText(PlayerCount, std::to_string(n));
+    ShowPlayerCount(n);
     if (n >= 2) {
         Show(roomStartButton, true);
         CallOptions all;
@@ -544,7 +551,7 @@ void Lobby::OnPlayerLeftROOM(const CallInfo& info, int32_t index) {
         client().SetRoomOpen(true);
         if (roomWasVisible_) client().SetRoomVisible(true);
     }
-    SetText(PlayerCount, std::to_string(n));
+    ShowPlayerCount(n);
     Show(StartGameButton, n > 1);
     Show(roomStartButton, n > 1);
     // The slot of the member that left, whatever party it names.

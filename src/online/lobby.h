@@ -63,6 +63,7 @@ class Lobby : public platform::Behaviour, public platform::net::NetworkCallbacks
     platform::InputField* createRoomText = nullptr;
     platform::GameObject* StartGameButton = nullptr;
     platform::Text* PlayerCount = nullptr;
+    platform::GameObject* playerCountLabel = nullptr;  // shown with the host's count
     platform::Text* RoomAvailable = nullptr;
     std::array<platform::GameObject*, 3> BUttonIndex{};
     std::array<platform::GameObject*, 3> bOARDiNDEX{};
@@ -193,6 +194,8 @@ class Lobby : public platform::Behaviour, public platform::net::NetworkCallbacks
     // A room named by the name field, or "VESSA_ROOM" and a number.
     void CreateNamedRoom(bool visible);
     void ShowCount(int count);
+    // The host's count of members in the room.
+    void ShowPlayerCount(int n);
     void ShowBoard();
     void StopCountdown();
     void SetMark(int index, int element, bool shown);

@@ -357,8 +357,7 @@ twoPlayerLobby* RoomListEntry(platform::Device& d, Transform* parent, int row) {
     entry->RoomName = MakeText(d, b, "RoomName", "", {0, 0.5f}, {420, 60}, {20, 0}, 28, INK);
     // A room's name is whatever its maker typed: shown as typed, never as markup.
     entry->RoomName->richText = false;
-    entry->playerCount2 =
-        MakeText(d, b, "RoomCount", "", {1, 0.5f}, {50, 60}, {-80, 0}, 28, INK);
+    entry->playerCount2 = MakeText(d, b, "RoomCount", "", {1, 0.5f}, {50, 60}, {-80, 0}, 28, INK);
     entry->by2 = MakeText(d, b, "RoomCapacity", "", {1, 0.5f}, {60, 60}, {-20, 0}, 28, INK);
     for (platform::Text* t : {entry->RoomName, entry->playerCount2, entry->by2})
         t->raycastTarget = false;
@@ -533,8 +532,11 @@ void BuildLobby(platform::Device& d, Transform* root, MainMenuUI* menu, const st
     lobby->playerBalletThreePlayer = ballotObjects[1];
     lobby->playerBalletFourPlayer = ballotObjects[2];
     BuildRoomParties(d, r, lobby, theme);
-    MakeText(d, r, t + "PlayerCountLabel", "PLAYERS IN THE ROOM", {0.5f, 0}, {400, 40}, {-60, 680},
-             26);
+    // The count is the host's: the others are not shown an empty one.
+    lobby->playerCountLabel = &MakeText(d, r, t + "PlayerCountLabel", "PLAYERS IN THE ROOM",
+                                        {0.5f, 0}, {400, 40}, {-60, 680}, 26)
+                                   ->gameObject();
+    lobby->playerCountLabel->SetActive(false);
     lobby->PlayerCount =
         MakeText(d, r, t + "PlayerCount", "", {0.5f, 0}, {80, 40}, {190, 680}, 30, GOLD);
     lobby->coundownTimerForCheckingPlayersText =

@@ -175,6 +175,8 @@ TEST_F(LobbyTest, TwoDevicesQuickMatchAndTheHostStarts) {
     EXPECT_EQ(b.client->CurrentRoom()->name, room->name);
     EXPECT_FALSE(la->startCountdownToCheckForPlayers) << "the arrival stops the countdown";
     EXPECT_EQ(la->PlayerCount->text, "2");
+    EXPECT_TRUE(la->playerCountLabel->activeSelf());
+    EXPECT_FALSE(lb->playerCountLabel->activeSelf()) << "the count is the host's";
     EXPECT_TRUE(la->roomStartButton->activeSelf());
     EXPECT_FALSE(lb->roomStartButton->activeSelf());
     EXPECT_FALSE(la->searchingIndicator->activeSelf());
