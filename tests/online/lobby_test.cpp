@@ -218,6 +218,28 @@ TEST_F(LobbyTest, TwoDevicesQuickMatchAndTheHostStarts) {
         starts += e.text.rfind("Players : ", 0) == 0 ? 1 : 0;
     EXPECT_EQ(starts, 1);
     EXPECT_FALSE(a.client->CurrentRoom()->isOpen);
+
+    // Back from the match (as its end panel sends them), both land in the lobby again, still
+    // connected, with a fresh room list, and can meet again.
+    for (Member* m : {&a, &b}) {
+        Device::Scope scope(m->device());
+        m->client->LeaveRoom();
+        MainMenuUI::startInLobby = true;
+        m->device().scenes.LoadScene("MainMenu");
+    }
+    ASSERT_TRUE(PumpUntil([&] {
+        for (Member* m : {&a, &b}) {
+            if (On(*m, [] { return GameManager::instance.Get().Get(); })) return false;
+            if (!Menu(*m) || !LobbyOf(*m)->roomListReceived) return false;
+        }
+        return true;
+    }));
+    ASSERT_TRUE(Tap(a, "QuickMatchButton"));
+    ASSERT_TRUE(PumpUntil([&] { return InRoom(a) && Party(a) == 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return LobbyOf(b)->roomInfo.size() == 1; }));
+    ASSERT_TRUE(Tap(b, "QuickMatchButton"));
+    ASSERT_TRUE(PumpUntil([&] { return InRoom(b) && Party(b) == 1; }));
+    EXPECT_EQ(a.client->CurrentRoom()->name, b.client->CurrentRoom()->name);
 }
 
 // Parties in a room of four: the lowest free party for each newcomer, refused requests for held
