@@ -97,16 +97,16 @@ void ApplyMatchSettings(const Options& o) {
 int Quit(platform::Device& device) {
     device.SendApplicationQuit();
     platform::net::NetworkClient& net = platform::net::NetworkClient::Of(device);
+    const auto flush = [&net] {
+        for (int i = 0; i < 5; ++i) {
+            net.Poll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    };
     if (net.IsConnected()) {
-        for (int i = 0; i < 5; ++i) {
-            net.Poll();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        flush();
         net.Disconnect();
-        for (int i = 0; i < 5; ++i) {
-            net.Poll();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        flush();
     }
     return 0;
 }
