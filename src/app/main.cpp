@@ -43,6 +43,8 @@ namespace {
 constexpr float STEP = 1.0f / 60.0f;
 // The longest frame the window loop lets the game see (after a stall, a drag of the window).
 constexpr float LONGEST_FRAME = 0.1f;
+// How far (wall seconds) a paced headless game may fall behind before it lets the time go.
+constexpr double PACING_SLACK = 0.02;
 
 // What the program draws on and plays through; nothing of it when headless.
 struct Desktop {
@@ -235,6 +237,7 @@ int RunMatch(const Options& o, Desktop& desktop) {
     bool resultPrinted = false;
     const auto wallStart = std::chrono::steady_clock::now();
     auto lastFrame = wallStart;
+    double lostWall = 0;  // wall seconds the paced headless game has let go after stalls
     bool matchSeen = false;
     int framesAfterResult = 0;
     for (;;) {
@@ -304,8 +307,16 @@ int RunMatch(const Options& o, Desktop& desktop) {
             if (spent < STEP)
                 std::this_thread::sleep_for(std::chrono::duration<double>(STEP - spent));
         } else if ((o.speed || online) && o.headless) {
-            const double ahead = device.time.time / o.speed.value_or(1.0) - wall;
-            if (ahead > 0) std::this_thread::sleep_for(std::chrono::duration<double>(ahead));
+            const double ahead = device.time.time / o.speed.value_or(1.0) - (wall - lostWall);
+            if (ahead > 0) {
+                std::this_thread::sleep_for(std::chrono::duration<double>(ahead));
+            } else if (ahead < -PACING_SLACK) {
+                // Behind (the first build of the match scene takes a few hundred milliseconds,
+                // or the machine is busy): the time is let go, as the window lets a long frame go,
+                // instead of being made up in a burst of game seconds that the other members of a
+                // room could not follow; their turn clocks would run out meanwhile.
+                lostWall += -ahead - PACING_SLACK;
+            }
         }
     }
 }

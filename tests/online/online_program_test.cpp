@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -73,12 +74,21 @@ class ServerProcess {
                 break;
             }
         }
+        // The rest of its log is read and dropped, so that a full pipe never stops the service.
+        if (log_) {
+            drain_ = std::thread([f = log_] {
+                char rest[512];
+                while (std::fgets(rest, sizeof rest, f)) {
+                }
+            });
+        }
     }
     ~ServerProcess() {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
         }
+        if (drain_.joinable()) drain_.join();  // the service's end closes the pipe
         if (log_) fclose(log_);
     }
     ServerProcess(const ServerProcess&) = delete;
@@ -88,6 +98,7 @@ class ServerProcess {
   private:
     pid_t pid_ = -1;
     FILE* log_ = nullptr;
+    std::thread drain_;
     int port_ = 0;
 };
 
