@@ -16,10 +16,13 @@ $(RELEASE)/CMakeCache.txt: | deps
 $(ASAN)/CMakeCache.txt: | deps
 	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DHOMEWARD_SANITIZE=ON -DHOMEWARD_BENCH=OFF
 
+# Everything: the game, the room service, the tests and (when configured) the benchmarks.
 build: deps $(RELEASE)/CMakeCache.txt
 	cmake --build $(RELEASE) -j $(JOBS)
 
-run: build
+# The game alone, then started: make run ARGS="--play vsai".
+run: deps $(RELEASE)/CMakeCache.txt
+	cmake --build $(RELEASE) -j $(JOBS) --target homeward
 	$(RELEASE)/homeward $(ARGS)
 
 test: build
@@ -29,7 +32,9 @@ test-asan: deps $(ASAN)/CMakeCache.txt
 	cmake --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
-bench: build
+# The benchmarks alone (switched on in the build folder if it was configured without them).
+bench: deps $(RELEASE)/CMakeCache.txt
+	cmake -S . -B $(RELEASE) -DHOMEWARD_BENCH=ON >/dev/null
 	cmake --build $(RELEASE) -j $(JOBS) --target benchmarks
 	@for b in $(RELEASE)/bench/*_bench; do echo "== $$b"; $$b; done
 

@@ -1,8 +1,8 @@
 // A whole headless four-seat match against the computer, the robot playing the local seat, at
 // a fixed step of 1/60 s and as fast as the machine goes.
-#include <benchmark/benchmark.h>
-
 #include <memory>
+
+#include <benchmark/benchmark.h>
 
 #include "app/robot.h"
 #include "match/game_manager.h"
@@ -31,7 +31,8 @@ void BM_WholeMatch(benchmark::State& state) {
         }
         frames += device.time.frameCount;
     }
-    state.counters["frames/match"] = benchmark::Counter(static_cast<double>(frames) / state.iterations());
+    state.counters["frames/match"] =
+        benchmark::Counter(static_cast<double>(frames) / state.iterations());
     state.counters["us/frame"] = benchmark::Counter(
         static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
         benchmark::Counter::kIs1000);

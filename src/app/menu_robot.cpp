@@ -1,11 +1,13 @@
 #include "app/menu_robot.h"
 
 #include "assets/parties.h"
+#include "core/screen_fader.h"
 #include "match/game_manager.h"
+#include "online/lobby.h"
+#include "platform/net/network_client.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
-#include "ui/screen_fader.h"
 
 namespace {
 
@@ -64,9 +66,11 @@ void MenuRobot::Tick() {
     if (device_.time.unscaledTime - lastTapTime_ < TAP_INTERVAL) return;
     if (const MainMenuUI* menu = device_.FindObjectOfType<MainMenuUI>()) {
         WalkMenu(*menu);
-    } else if (leaveAfterMatch_ && !left_) {
-        LeaveEndedMatch();
+        return;
     }
+    // In a match: back in the menu afterwards, the robot does not go looking for another.
+    if (GameManager::instance.Get().Get()) started_ = true;
+    if (leaveAfterMatch_ && !left_) LeaveEndedMatch();
 }
 
 void MenuRobot::WalkMenu(const MainMenuUI& menu) {
@@ -81,6 +85,12 @@ void MenuRobot::WalkMenu(const MainMenuUI& menu) {
         } else {
             TapOn("PlayButton");
         }
+        // Sent back to the start of the menu (the host left the room): the way in again.
+        quickMatchAsked_ = false;
+        return;
+    }
+    if (plan_.online) {
+        WalkLobby(t);
         return;
     }
     if (!Visible(t + "PlayerSelection")) {
@@ -102,6 +112,30 @@ void MenuRobot::WalkMenu(const MainMenuUI& menu) {
     } else {
         started_ = TapOn(t + "StartGameButton");
     }
+}
+
+void MenuRobot::WalkLobby(const std::string& t) {
+    platform::GameObject* panel = device_.Find(t + "Lobby");
+    if (!panel) {
+        TapOn(t + "Online" + std::to_string(plan_.players) + "PButton");
+        return;
+    }
+    if (!Visible(t + "RoomPanel")) {
+        // QUICK MATCH does nothing until the lobby has heard the service's room list.
+        const Lobby* lobby = panel->GetComponent<Lobby>();
+        if (!quickMatchAsked_ && lobby && lobby->roomListReceived) {
+            quickMatchAsked_ = TapOn(t + "QuickMatchButton");
+        }
+        return;
+    }
+    // The waiting room: the host starts once everybody is in; a member waits for the host.
+    const platform::net::NetworkClient& client = platform::net::NetworkClient::Of(device_);
+    const platform::net::Room* room = client.CurrentRoom();
+    if (!client.IsMasterClient() || !room ||
+        static_cast<int>(client.PlayerList().size()) < room->maxPlayers) {
+        return;
+    }
+    TapOn(t + "RoomStartButton");
 }
 
 void MenuRobot::LeaveEndedMatch() {

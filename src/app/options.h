@@ -15,18 +15,26 @@ struct Options {
     std::optional<int> board;
     bool autoplay = false;
     bool afk = false;
-    std::string server;  // empty: the room service of the settings file
+    bool viaMenus = false;             // online: the robot walks the menus into a quick match
+    std::optional<double> leaveAfter;  // game seconds into an online match the robot leaves it
+    std::string server;                // empty: the room service of the settings file
     std::string name;
     std::optional<double> speed;  // game seconds per wall second
     std::optional<double> maxSeconds;
     std::string screenshot;
     std::string scene;
-    int atFrame = 120;
+    int atFrame = 120;  // from 1
     std::string record;
+    std::string replay;         // a match record to play back
+    std::optional<int> atMove;  // with --replay --screenshot: the board after that many moves
     bool help = false;
+    bool version = false;
 };
 
-// Reads the arguments; on a mistake returns none and puts the reason in error.
+// Reads the arguments; on a mistake (an unknown option, a value out of range, options that do not
+// go together) returns none and puts the reason, one line without a newline, in error.
 std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string& error);
-// The usage text.
+// The usage line printed under a mistake on the command line.
+const char* UsageLine();
+// The text of --help: every option and every exit code.
 const char* UsageText();

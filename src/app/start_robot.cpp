@@ -1,10 +1,10 @@
 #include "app/start_robot.h"
 
+#include "core/screen_fader.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "template/menu_screen.h"
 #include "template/preloader_screen.h"
-#include "ui/screen_fader.h"
 
 bool StartRobot::TapOn(const std::string& name) {
     platform::GameObject* o = device_.Find(name);

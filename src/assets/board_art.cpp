@@ -10,10 +10,11 @@
 
 #include "assets/piece_art.h"
 #include "assets/procedural_art.h"
+#include "match/board_layout.h"
+#include "match/board_rules.h"
 #include "match/match_types.h"
 #include "platform/camera.h"
 #include "platform/log.h"
-#include "scenes/board_builder.h"
 #include "ui/rotator.h"
 
 namespace assets {
@@ -35,21 +36,35 @@ struct Cell {
     int col, row;
 };
 
-// The layout of the classic cross on the 15 x 15 grid, by PlayerType (BLUE, GREEN, RED, YELLOW),
-// as the board builder lays out its squares. Top-left cell of each 6 x 6 yard:
+// Top-left cell of each colour's 6 x 6 yard on the 15 x 15 grid, by PlayerType (BLUE, GREEN,
+// RED, YELLOW), around the slots the board builder places.
 constexpr Cell YARD_ORIGIN[4] = {{0, 9}, {9, 0}, {0, 0}, {9, 9}};
-// Each colour's start square (track squares T39, T13, T0 and T26) and the direction of play
-// leaving it:
-constexpr Cell START_CELL[4] = {{6, 13}, {8, 1}, {1, 6}, {13, 8}};
-constexpr Cell START_HEADING[4] = {{0, -1}, {0, 1}, {1, 0}, {-1, 0}};
-// The star square eight steps after each start (T47, T21, T8 and T34):
-constexpr Cell STAR_CELL[4] = {{2, 8}, {12, 6}, {6, 2}, {8, 12}};
-// The home column: its first square and the step towards the centre.
-constexpr Cell HOME_FIRST[4] = {{7, 13}, {7, 1}, {1, 7}, {13, 7}};
-constexpr Cell HOME_STEP[4] = {{0, -1}, {0, 1}, {1, 0}, {-1, 0}};
 
 PlayerType Colour(int index) {
     return static_cast<PlayerType>(index);
+}
+
+// Where a square of the board is drawn: on the grid cell the board builder puts it on.
+Cell GridOf(const rules::BoardSquare& square) {
+    const board::GridCell g = board::CellOf(square);
+    return {static_cast<int>(g.col), static_cast<int>(g.row)};
+}
+
+Cell Step(Cell from, Cell to) {
+    return {to.col - from.col, to.row - from.row};
+}
+
+// The direction of play leaving a colour's start square.
+Cell StartHeading(int colour) {
+    const int start = rules::StartSquare(Colour(colour));
+    return Step(GridOf(rules::TrackSquare(start)),
+                GridOf(rules::TrackSquare(rules::NextTrackSquare(start))));
+}
+
+// The step up a colour's home column, towards the centre.
+Cell HomeStep(int colour) {
+    return Step(GridOf(rules::HomeSquare(Colour(colour), 1)),
+                GridOf(rules::HomeSquare(Colour(colour), 2)));
 }
 
 // What a square of the arms is.
@@ -61,30 +76,40 @@ struct ArmSquare {
     int colour;  // the seat a start, star or home square belongs to; -1 for plain track
 };
 
-// Every square of the four arms (the centre 3 x 3 is the goal, drawn separately).
+// Every square of the four arms (the centre 3 x 3 is the goal, drawn separately), row by row:
+// the safe squares are the starts in their seat's colour and the stars, each belonging to the
+// seat whose start lies nearest behind it.
 std::vector<ArmSquare> ArmSquares() {
+    std::array<std::array<ArmSquare, BOARD_GRID>, BOARD_GRID> grid{};
+    for (int i = 0; i < rules::TRACK_LENGTH; ++i) {
+        const rules::BoardSquare square = rules::TrackSquare(i);
+        const Cell cell = GridOf(square);
+        ArmSquare s{cell, Square::Track, -1};
+        if (rules::IsSafeSquare(i)) {
+            int nearest = rules::TRACK_LENGTH;
+            for (int c = 0; c < 4; ++c) {
+                const int pos = rules::PositionOn(Colour(c), square);
+                if (pos >= 0 && pos < nearest) {
+                    nearest = pos;
+                    s = {cell, pos == rules::START ? Square::Start : Square::Star, c};
+                }
+            }
+        }
+        grid[cell.row][cell.col] = s;
+    }
+    for (int c = 0; c < 4; ++c) {
+        for (int step = 1; step <= rules::HOME_LENGTH; ++step) {
+            const Cell cell = GridOf(rules::HomeSquare(Colour(c), step));
+            grid[cell.row][cell.col] = {cell, Square::Home, c};
+        }
+    }
     std::vector<ArmSquare> out;
     for (int row = 0; row < BOARD_GRID; ++row) {
         for (int col = 0; col < BOARD_GRID; ++col) {
             const bool inColumn = col >= 6 && col <= 8;
             const bool inRow = row >= 6 && row <= 8;
             if (!(inColumn || inRow) || (inColumn && inRow)) continue;
-            ArmSquare s{{col, row}, Square::Track, -1};
-            for (int c = 0; c < 4; ++c) {
-                for (int step = 0; step < 5; ++step) {
-                    if (HOME_FIRST[c].col + HOME_STEP[c].col * step == col &&
-                        HOME_FIRST[c].row + HOME_STEP[c].row * step == row) {
-                        s = {{col, row}, Square::Home, c};
-                    }
-                }
-                if (START_CELL[c].col == col && START_CELL[c].row == row) {
-                    s = {{col, row}, Square::Start, c};
-                }
-                if (STAR_CELL[c].col == col && STAR_CELL[c].row == row) {
-                    s = {{col, row}, Square::Star, c};
-                }
-            }
-            out.push_back(s);
+            out.push_back(grid[row][col]);
         }
     }
     return out;
@@ -98,17 +123,20 @@ Vector2 CentreOf(Cell c) {
     return {Px(static_cast<float>(c.col) + 0.5f), Px(static_cast<float>(c.row) + 0.5f)};
 }
 
-// The centres of a yard's four slots, in slot order, as the board builder places them.
+// The centres of a yard's four slots, in slot order, where the board builder places them.
 std::array<Vector2, 4> SlotCentres(int colour) {
-    const float cx = Px(static_cast<float>(YARD_ORIGIN[colour].col) + 3.0f);
-    const float cy = Px(static_cast<float>(YARD_ORIGIN[colour].row) + 3.0f);
-    return {Vector2{cx - S, cy - S}, {cx + S, cy - S}, {cx - S, cy + S}, {cx + S, cy + S}};
+    std::array<Vector2, 4> centres;
+    for (int slot = 0; slot < 4; ++slot) {
+        const board::GridCell g = board::YardSlotCell(Colour(colour), slot);
+        centres[slot] = {Px(g.col + 0.5f), Px(g.row + 0.5f)};
+    }
+    return centres;
 }
 
 // The goal triangle of a colour: two corners of the centre square and its middle.
 std::array<Vector2, 3> GoalTriangle(int colour) {
     const float lo = Px(6), hi = Px(9), mid = Px(7.5f);
-    const Cell d = HOME_STEP[colour];                                 // towards the centre
+    const Cell d = HomeStep(colour);                                  // towards the centre
     if (d.col == 1) return {Vector2{lo, lo}, {lo, hi}, {mid, mid}};   // from the left
     if (d.col == -1) return {Vector2{hi, lo}, {hi, hi}, {mid, mid}};  // from the right
     if (d.row == 1) return {Vector2{lo, lo}, {hi, lo}, {mid, mid}};   // from the top
@@ -219,7 +247,7 @@ Texture DrawClassic() {
                          Shade(fill, -0.12f));
         SolidRoundedRect(t, x0 + 2.5f, y0 + 2.5f, x0 + S - 3.5f, y0 + S - 3.5f, 3.5f, fill);
         const Vector2 c = CentreOf(s.cell);
-        if (s.kind == Square::Start) StartArrow(t, s.cell, START_HEADING[s.colour], cream);
+        if (s.kind == Square::Start) StartArrow(t, s.cell, StartHeading(s.colour), cream);
         if (s.kind == Square::Star) {
             Star(t, c.x, c.y, S * 0.4f, S * 0.18f, 5, -90, ink);
             Star(t, c.x, c.y, S * 0.32f, S * 0.14f, 5, -90, Rgb(226, 170, 40));
@@ -284,7 +312,7 @@ Texture DrawNeon() {
         SolidRoundedRect(t, x0 + 3, y0 + 3, x0 + S - 3, y0 + S - 3, 5, fill);
         RectOutline(t, x0 + 4, y0 + 4, x0 + S - 4, y0 + S - 4, 4, WithAlpha(edge, 0.25f));
         RectOutline(t, x0 + 4, y0 + 4, x0 + S - 4, y0 + S - 4, 1.5f, Shade(edge, 0.2f));
-        if (s.kind == Square::Start) StartArrow(t, s.cell, START_HEADING[s.colour], Color::White());
+        if (s.kind == Square::Start) StartArrow(t, s.cell, StartHeading(s.colour), Color::White());
         if (s.kind == Square::Star) {
             Star(t, c.x, c.y, S * 0.46f, S * 0.22f, 5, -90, WithAlpha(pink, 0.3f));
             Star(t, c.x, c.y, S * 0.36f, S * 0.16f, 5, -90, pink);
@@ -354,7 +382,7 @@ Texture DrawGarden() {
         SolidRoundedRect(t, x0 + 2, y0 + 2, x0 + S - 2, y0 + S - 2, 8, fill);
         SolidRoundedRect(t, x0 + 5, y0 + 4, x0 + S - 8, y0 + S * 0.45f, 6,
                          WithAlpha(Color::White(), 0.12f));
-        if (s.kind == Square::Start) StartArrow(t, s.cell, START_HEADING[s.colour], stone);
+        if (s.kind == Square::Start) StartArrow(t, s.cell, StartHeading(s.colour), stone);
         if (s.kind == Square::Star) {
             Star(t, c.x, c.y, S * 0.4f, S * 0.2f, 5, -90, Rgb(214, 120, 20));
             Star(t, c.x, c.y, S * 0.33f, S * 0.16f, 5, -90, Rgb(255, 200, 40));

@@ -255,6 +255,42 @@ platform::MaterialPtr GlowMaterial() {
     return material;
 }
 
+platform::SpritePtr GlowSprite() {
+    static const platform::SpritePtr sprite = MakeSprite(DrawGlow());
+    return sprite;
+}
+
+Texture DrawTokenShadow() {
+    Texture t = BlankTexture("token-shadow", SHADOW_SIZE, SHADOW_SIZE);
+    const float half = SHADOW_SIZE * 0.5f;
+    for (int y = 0; y < SHADOW_SIZE; ++y) {
+        for (int x = 0; x < SHADOW_SIZE; ++x) {
+            const float dx = (static_cast<float>(x) + 0.5f - half) / half;
+            const float dy = (static_cast<float>(y) + 0.5f - half) / half;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            if (d >= 1) continue;
+            // Dense in the middle, where the foot meets the board, and soft at the rim.
+            const float alpha = 0.55f * std::pow(1 - d * d, 1.6f);
+            BlendPixel(t, x, y, Color(0.05f, 0.04f, 0.08f, alpha), 1);
+        }
+    }
+    return t;
+}
+
+platform::MaterialPtr TokenShadowMaterial(int level) {
+    static const std::array<platform::MaterialPtr, SHADOW_LEVELS> materials = [] {
+        std::array<platform::MaterialPtr, SHADOW_LEVELS> out;
+        auto texture = std::make_shared<const Texture>(DrawTokenShadow());
+        for (int k = 0; k < SHADOW_LEVELS; ++k) {
+            const float strength = 0.25f + 0.75f * static_cast<float>(k) / (SHADOW_LEVELS - 1);
+            out[k] = MakeMaterial("token-shadow-" + std::to_string(k), Color(1, 1, 1, strength),
+                                  texture);
+        }
+        return out;
+    }();
+    return materials[std::clamp(level, 0, SHADOW_LEVELS - 1)];
+}
+
 // ---- The die
 
 Texture DrawDieFace(int value) {
@@ -467,23 +503,63 @@ void DieTumble::Awake() {
 }
 
 void DieTumble::Update() {
+    const float dt = device().time.deltaTime;
+    sinceTrigger_ += dt;
     if (animator && animator->ConsumeTrigger("Tumble")) {
+        // A pause longer than a tumble's step means a new roll: it starts with a high toss.
+        if (sinceTrigger_ > 0.5f) turns_ = 0;
+        sinceTrigger_ = 0;
         elapsed_ = 0;
+        settle_ = -1;
         ++turns_;
+        ++tumbles_;
     }
-    if (elapsed_ < 0) return;
-    elapsed_ += device().time.deltaTime;
-    const float p = duration > 0 ? platform::math::Clamp01(elapsed_ / duration) : 1;
-    if (p >= 1) {
-        // A quarter turn of a die with the same face all round looks as it did unturned.
-        transform().localRotation = platform::Quaternion::Identity();
-        transform().localPosition = rest_;
-        elapsed_ = -1;
+    if (elapsed_ >= 0) {
+        elapsed_ += dt;
+        const float p = duration > 0 ? platform::math::Clamp01(elapsed_ / duration) : 1;
+        if (p >= 1) {
+            // Whole quarter turns of a die with the same face all round look as it did unturned.
+            transform().localRotation = platform::Quaternion::Identity();
+            transform().localPosition = rest_;
+            elapsed_ = -1;
+            settle_ = 0;
+            return;
+        }
+        // Over on one axis, then the other, a half turn about the upright, and a toss that
+        // lowers as the roll goes on.
+        const float e = SmoothStep(p);
+        const bool odd = tumbles_ % 2 == 1;
+        const Vector3 first = odd ? Vector3::Right() : Vector3::Forward();
+        const Vector3 second = odd ? Vector3::Forward() : Vector3::Right();
+        const float spin = (tumbles_ % 3 == 0 ? -180.0f : 180.0f) * e;
+        transform().localRotation = platform::Quaternion::AngleAxis(spin, Vector3::Up()) *
+                                    platform::Quaternion::AngleAxis(90 * e, first) *
+                                    platform::Quaternion::AngleAxis(90 * e, second);
+        const float toss = hop * std::max(0.3f, std::pow(0.82f, static_cast<float>(turns_ - 1)));
+        transform().localPosition = rest_ + Vector3{0, toss * std::sin(platform::PI * p), 0};
         return;
     }
-    const Vector3 axis = turns_ % 2 == 0 ? Vector3::Right() : Vector3::Forward();
-    transform().localRotation = platform::Quaternion::AngleAxis(90 * SmoothStep(p), axis);
-    transform().localPosition = rest_ + Vector3{0, hop * std::sin(platform::PI * p), 0};
+    if (settle_ >= 0) {
+        settle_ += dt;
+        // The next tumble of the same roll follows within a few hundredths of a second: only
+        // a die left alone rocks.
+        constexpr float WAIT = 0.04f;
+        if (settle_ < WAIT) return;
+        if (settle_ >= WAIT + settleSeconds) {
+            transform().localRotation = platform::Quaternion::Identity();
+            transform().localPosition = rest_;
+            settle_ = -1;
+            return;
+        }
+        // A rock on its edge that dies away, with a last small bounce.
+        const float q = (settle_ - WAIT) / settleSeconds;
+        const float fade = (1 - q) * (1 - q);
+        const float rock = 9 * fade * std::sin(3 * platform::PI * q);
+        const Vector3 axis = tumbles_ % 2 == 0 ? Vector3::Right() : Vector3::Forward();
+        transform().localRotation = platform::Quaternion::AngleAxis(rock, axis);
+        transform().localPosition =
+            rest_ + Vector3{0, 0.12f * fade * std::abs(std::sin(2 * platform::PI * q)), 0};
+    }
 }
 
 void RollControlPulse::Awake() {

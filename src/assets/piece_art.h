@@ -44,6 +44,16 @@ platform::MaterialPtr ArrowMaterial();
 constexpr int GLOW_SIZE = 64;
 platform::Texture DrawGlow();
 platform::MaterialPtr GlowMaterial();
+// The same glow as a sprite, for a halo around an interface element.
+platform::SpritePtr GlowSprite();
+
+// The soft contact shadow under a token: a dark blot fading to nothing at its edge
+// ("token-shadow", SHADOW_SIZE square) for a plane. Its materials come in SHADOW_LEVELS
+// strengths, from the faintest (0) to the full shadow of a token standing on the board.
+constexpr int SHADOW_SIZE = 64;
+constexpr int SHADOW_LEVELS = 8;
+platform::Texture DrawTokenShadow();
+platform::MaterialPtr TokenShadowMaterial(int level);
 
 // ---- The die
 // A face of the die: an ivory square with value pips (1..6), DIE_FACE_SIZE square,
@@ -105,21 +115,29 @@ class TokenDance : public platform::Behaviour {
     float time_ = 0;
 };
 
-// The die's tumble: each "Tumble" trigger of its animator turns it a quarter turn with a hop
-// (the faces show their pips on every side, so a quarter turn ends where it began).
+// The die's tumble: each "Tumble" trigger of its animator tosses it and rolls it over on two
+// axes at once with a spin about the upright, so that a roll reads as a die thrown: the first
+// tosses are high and the later ones lower, and once the triggers stop it rocks briefly and
+// settles. Every tumble ends on a whole number of quarter turns about the die's own axes; the
+// faces show their pips on every side, so the face rolled is the face seen.
 class DieTumble : public platform::Behaviour {
   public:
     platform::Animator* animator = nullptr;
-    float duration = 0.18f;  // seconds of a quarter turn
-    float hop = 0.6f;
+    float duration = 0.18f;  // seconds of a tumble
+    float hop = 0.9f;        // height of the first toss
+    float settleSeconds = 0.22f;
 
     void Awake() override;
     void Update() override;
+    bool still() const { return elapsed_ < 0 && settle_ < 0; }
 
   private:
     platform::Vector3 rest_;
-    float elapsed_ = -1;  // below zero when still
-    int turns_ = 0;
+    float elapsed_ = -1;  // below zero when not tumbling
+    float settle_ = -1;   // seconds into the settle; below zero when not settling
+    float sinceTrigger_ = 1e6f;
+    int turns_ = 0;    // tumbles since the roll began
+    int tumbles_ = 0;  // tumbles ever, to vary the way it rolls
 };
 
 // A roll control's pulse: while its animator's "isInteractive" is set, the pad swells and

@@ -533,6 +533,24 @@ AudioClip TokenStep() {
     return m.Finish("token-step", 0.6f);
 }
 
+// A soft, short tick with a little body under it: a button going down under a finger. Quiet
+// enough to sit under whatever cue the button's action plays.
+AudioClip ButtonClick() {
+    Mix m(0.06f);
+    NoiseSource noise(91);
+    Tone body = Pitched(0, 0.045f, 0.012f, SOFT, 0.6f);
+    body.freq = 1180;
+    body.attack = 0.001f;
+    m.Add(0.0f, body);
+    Hiss tick;
+    tick.amp = 0.3f;
+    tick.decay = 0.003f;
+    tick.length = 0.008f;
+    tick.lowpassFrom = tick.lowpassTo = 7000;
+    m.Add(0.0f, tick, noise);
+    return m.Finish("button-click", 0.45f);
+}
+
 ClipPtr Share(AudioClip clip) {
     return std::make_shared<const AudioClip>(std::move(clip));
 }
@@ -576,6 +594,10 @@ AudioClip SynthesizeTokenStep() {
     return TokenStep();
 }
 
+AudioClip SynthesizeButtonClick() {
+    return ButtonClick();
+}
+
 AudioClip SynthesizeMusicLoop() {
     return MusicLoop();
 }
@@ -607,6 +629,11 @@ ClipPtr DiceRollClip() {
 
 ClipPtr TokenStepClip() {
     static const ClipPtr clip = Share(SynthesizeTokenStep());
+    return clip;
+}
+
+ClipPtr ButtonClickClip() {
+    static const ClipPtr clip = Share(SynthesizeButtonClick());
     return clip;
 }
 

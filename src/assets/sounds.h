@@ -29,6 +29,8 @@ platform::ClipPtr CueClip(AudioName cue);
 platform::ClipPtr DiceRollClip();
 // The knock played at every step of a moving token ("token-step"), shared.
 platform::ClipPtr TokenStepClip();
+// The tick of a button pressed ("button-click"), shared.
+platform::ClipPtr ButtonClickClip();
 // The match music ("music-loop"), shared; meant to be played looping.
 platform::ClipPtr MusicLoopClip();
 
@@ -39,6 +41,8 @@ platform::AudioClip SynthesizeCue(AudioName cue);
 platform::AudioClip SynthesizeDiceRoll();
 // Synthesises the token's step afresh.
 platform::AudioClip SynthesizeTokenStep();
+// Synthesises the button's tick afresh.
+platform::AudioClip SynthesizeButtonClick();
 // Synthesises the match music afresh.
 platform::AudioClip SynthesizeMusicLoop();
 

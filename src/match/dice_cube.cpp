@@ -8,7 +8,7 @@
 platform::Routine DiceCube::Roll(int fixValue, std::function<void()> callback) {
     GameManager* gm = GameManager::instance.Get().Get();
     isRolling = true;
-    if (gm) gm->waitingForRoll = false;
+    if (gm) gm->OnRollStarted();
     for (int i = 0; i < iterations; ++i) {
         if (fixValue == -1) {
             value = device().random.Range(1, 7);
@@ -24,17 +24,11 @@ platform::Routine DiceCube::Roll(int fixValue, std::function<void()> callback) {
             }
         }
         co_await platform::WaitForSeconds{iterationDelay};
-        if (value == 6 && gm) gm->CheckForTutorial2();
     }
+    // The six hint answers the six that was rolled, not a six that tumbled past on the way.
+    if (value == 6 && gm) gm->CheckForTutorial2();
     isRolling = false;
-    if (!gm) co_return;
-    if (GameManager::gameMode.Get() != GameMode::online) {
-        gm->BeginTurn();
-    } else if (gm->automaticallyRollAndPlay) {
-        gm->SetMoveAutomatically();
-    } else {
-        gm->SetMove();
-    }
+    if (gm) gm->OnRollFinished(value);
 }
 
 void DiceCube::DiceAnimPlay() {

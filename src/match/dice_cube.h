@@ -10,7 +10,7 @@
 // The shared die: ten tumbling faces over two seconds, then the result goes to the turn engine
 // (or, online, to the room).
 class DiceCube : public platform::Behaviour {
-public:
+  public:
     int value = 6;
     int iterations = 10;
     float iterationDelay = 0.2f;
@@ -26,7 +26,7 @@ public:
     // Shows face faceIndex (0..5) and hides the others.
     void SetValue(int faceIndex);
 
-private:
+  private:
     // Online: tells the other members which face shows.
     void AnnounceFace(int faceIndex);
 };

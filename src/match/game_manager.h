@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -9,6 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "match/match_events.h"  // Required for: MatchEndReason [EndGame]
+#include "match/match_record.h"
+#include "match/match_settings.h"
 #include "match/match_types.h"
 #include "match/party_stickers.h"
 #include "match/player.h"
@@ -19,6 +23,7 @@
 #include "platform/ref.h"
 #include "platform/render.h"
 #include "platform/routine.h"
+#include "services/advert_gate.h"
 
 namespace platform {
 namespace net {
@@ -36,81 +41,244 @@ class PlayerUi;
 class RollDiceButton;
 class ScreenFader;
 
+// Where the turn stands on one device.
+enum class TurnPhase {
+    WaitingForRoll,  // the current seat may roll
+    Rolling,         // this device's die rolls
+    Choosing,        // the current seat's movable tokens are marked; a choice is awaited
+    Moving,          // a move routine runs
+    BetweenTurns,    // a roll has ended here and its value is on its way to the turn engine
+    Over,            // the match has ended
+};
+const char* ToString(TurnPhase phase);
+
+// Where a token choice comes from.
+enum class ChoiceSource {
+    Tap,        // a person's tap on a marked token, square or yard slot of this device
+    Room,       // the current seat's choice, announced to the room and arriving here
+    Automatic,  // the turn engine's own: the only movable token, or the automatic play
+};
+
+// The two calls that announce a tapped token to the room: one for a token leaving its yard, one
+// for a token on the board. Every member handles both alike.
+enum class ChoiceCall { FromYard, OnBoard };
+inline constexpr ChoiceCall ALL_CHOICE_CALLS[] = {ChoiceCall::FromYard, ChoiceCall::OnBoard};
+// The call's name on the wire.
+const char* CallName(ChoiceCall call);
+
 // One entry of an online match's seat list: which room member plays which colour.
 struct PlayerIdPlayerType {
     PlayerType playerType = PlayerType::RED;
     platform::net::RoomMember playerId;
 };
 
-// The seat count of the coming match: always 2..4 (above 4 stores 4, below 3 stores 2).
-class PlayerCountSetting : public platform::DeviceStatic<int> {
-  public:
-    PlayerCountSetting() : DeviceStatic<int>(4) {}
-    PlayerCountSetting& operator=(int value) {
-        Get() = value > 4 ? 4 : (value < 3 ? 2 : value);
-        return *this;
-    }
-};
-
 // The one controller of a match scene: set-up, turns, automatic play and the end of the match.
 // Its behaviour is split by concern over game_manager_*.cpp: setup, turns, auto, results,
 // online, stickers (and quick chat). Online it also hears the networking package's callbacks.
-class GameManager : public platform::Behaviour, public platform::net::NetworkCallbacks {
+class GameManager : public platform::Behaviour,
+                    public platform::net::NetworkCallbacks,
+                    public AdvertBreakMatch {
   public:
     // The controller of the current match scene.
     static inline platform::DeviceStatic<platform::Ref<GameManager>> instance;
 
-    // The match settings written by the menu and the lobby before a match scene loads.
-    static inline PlayerCountSetting NumberOfPlayers;
-    static inline platform::DeviceStatic<int> selectedBoard{2};
-    static inline platform::DeviceStatic<int> selectedPartyIndex{-1};
-    static inline platform::DeviceStatic<int> redPartyIndex{-1};
-    static inline platform::DeviceStatic<int> yellowPartyIndex{-1};
-    static inline platform::DeviceStatic<int> greenPartyIndex{-1};
-    static inline platform::DeviceStatic<int> bluePartyIndex{-1};
-    static inline platform::DeviceStatic<GameMode> gameMode{GameMode::online};
-    static inline platform::DeviceStatic<bool> IsFirstVariant{false};
-    static inline platform::DeviceStatic<bool> IsSecondVariant{false};
+    // The match settings the menu and the lobby write before a match scene loads: the fields
+    // of the device's MatchSettings, under the names the match reads them by.
+    static constexpr MatchSetting<&MatchSettings::numberOfPlayers> NumberOfPlayers{};
+    static constexpr MatchSetting<&MatchSettings::selectedBoard> selectedBoard{};
+    static constexpr MatchSetting<&MatchSettings::selectedPartyIndex> selectedPartyIndex{};
+    static constexpr MatchSetting<&MatchSettings::redPartyIndex> redPartyIndex{};
+    static constexpr MatchSetting<&MatchSettings::yellowPartyIndex> yellowPartyIndex{};
+    static constexpr MatchSetting<&MatchSettings::greenPartyIndex> greenPartyIndex{};
+    static constexpr MatchSetting<&MatchSettings::bluePartyIndex> bluePartyIndex{};
+    static constexpr MatchSetting<&MatchSettings::gameMode> gameMode{};
+    static constexpr MatchSetting<&MatchSettings::isFirstVariant> IsFirstVariant{};
+    static constexpr MatchSetting<&MatchSettings::isSecondVariant> IsSecondVariant{};
+    // A match played back from its record: the record's rolls and token choices are fed in from
+    // outside, so no seat rolls or chooses by itself and taps on the board do nothing.
+    static inline platform::DeviceStatic<bool> replaying{false};
+    // From 0, the start index a played-back match takes instead of drawing one (-1: draw).
+    static inline platform::DeviceStatic<int> replayStartIndex{-1};
+    // The seats of a played-back online match as its record lists them: the host's set-up is
+    // made from them, with no room (replayStartIndex gives the first seat).
+    static inline platform::DeviceStatic<std::vector<PlayerIdPlayerType>> replayRoom;
 
     GameManager();
 
-    // ---- Set-up values of a new controller
-    float timeLimit = 25;
-    int turnsBeforeKicking = 3;
+    // ==== Set-up (game_manager_setup.cpp) =======================================================
+    // Set-up values of a new controller.
+    float timeLimit = 25;  // seconds for the online turn clock to run out
     float adTimerMax = 60;
     float firstVariantTimer = 300;
     int numberOfTurnsSecondVariant = 20;
-    bool waitingForRoll = true;
-    bool didVariantGameStart = true;
-    bool doOnceForTutorial1 = true;
-    bool doOnceForTutorial2 = true;
+    bool didVariantGameStart = true;  // false while a variant's intro is up
 
-    // ---- Seats and turns
-    // The seats in turn order; a seat removed from an online match stays alive in
-    // retiredPlayers, because its tokens may still be referenced by squares and routines.
+    // The seats in turn order.
     std::vector<std::shared_ptr<Player>> players;
-    std::vector<std::shared_ptr<Player>> retiredPlayers;
-    std::shared_ptr<Player> currentPlayer;
     PlayerType mePlayer = PlayerType::RED;
     bool isStarted = false;
     int startIndex = 0;
-    bool hasKilled = false;
-    float minRangeError = 0.05f;
-    float smoothness = 12;
-    int playersLeftToWin = 4;
-    std::vector<PlayerType> winningTypeList;
-    std::vector<PlayerType> playerUIArrangementList;
-    bool hasPlayerWon = false;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    void StartGame();
+    void SetupGame();
+    void SetPlayer(int id);
+    void SetSelectedBoard(int x);
+    void ChangeValues(int value);
+    void StartVariantGame();
+    void CheckForTutorial2();
+    // The on-screen roll button: every roll control decides whether it may roll.
+    void DiceRoll();
+
+    int CurrentPlayerIndex() const { return currentPlayerIndex_; }
+    // Stores 0 for any index not below NumberOfPlayers.
+    void SetCurrentPlayerIndex(int value);
+    // The first seat of that colour, or none.
+    std::shared_ptr<Player> GetPlayerFromPlayerType(PlayerType t) const;
+
+    // ==== The turn (game_manager_turns.cpp, game_manager_auto.cpp) ==============================
+    // Where the turn stands on this device. It moves with the flags below, at the places where
+    // they change; whatever the die, the taps and the robot do goes through the entries here.
+    TurnPhase phase() const { return phase_; }
+    // The phase the flags describe, by precedence: the end, a running move, this device's die
+    // rolling, a choice offered to the current seat, a roll awaited, and otherwise a finished
+    // roll on its way to the turn engine. Once a frame's work is done it equals phase().
+    TurnPhase PhaseOfFlags() const;
+
+    std::shared_ptr<Player> currentPlayer;
+    bool waitingForRoll = true;   // the current seat may roll (as far as this device knows)
+    bool moveInProgress = false;  // a move routine runs; a second one is refused
+    bool hasKilled = false;       // the running move has captured
+    bool gameOver = false;
+    // Online: a die value has arrived and the choice clock runs / the host has acted on the
+    // present roll time-out.
     bool canPlayToken = false;
     bool actionTaken = false;
+    // Online: the coming choice is automatic / the host's roll under way is an automatic one.
     bool playTurnAutomatically = false;
     bool automaticallyRollAndPlay = false;
-    bool gameOver = false;
+
+    // Rolling. The die reports the start and the end of a roll; the end is the one entry for a
+    // finished roll: evaluated here offline, announced to the room online.
+    void OnRollStarted();
+    void OnRollFinished(int value);
+    // True when the seat's roll control may roll now: the seat's turn waits for a roll, the die
+    // is still and nothing (the end, a variant's intro, a replay) holds the board.
+    bool SeatMayRoll(PlayerType seat) const;
+    // True when a person on this device rolls for the seat (every seat in pass-and-play, its own
+    // seat otherwise), and when the seat rolls by itself (a computer seat).
+    bool RollsByHand(PlayerType seat) const;
+    bool RollsByItself(PlayerType seat) const;
+
+    // Choosing. True when a choice from that source may be made for the seat now: only for the
+    // current seat, and by a tap only on the seats a person plays on this device.
+    bool MayChoose(PlayerType seat, ChoiceSource source) const;
+    // The one entry for a seat's token choice. A tap is announced to the room online (the
+    // announcement comes back to this device too) and played at once offline; a choice from
+    // the room or from the turn engine is played. False when the choice may not be made.
+    bool ChooseToken(PlayerType seat, int tokenId, ChoiceSource source);
+
+    // Evaluates the present roll for the current seat.
+    void BeginTurn();
+    // Starts the move routine for a chosen token of the current seat.
+    void PlayWithChosenToken(Token* token);
+    // The seat that plays next, skipping finished seats.
+    std::shared_ptr<Player> GetNextPlayer();
+
+    // ==== Online (game_manager_online.cpp) ======================================================
+    // The match's door to the room (set by the scene); calls go through it while in a room.
+    platform::net::NetworkView* networkView = nullptr;
+    // The seat list (which member plays which colour) and each member's time-outs by actor.
+    std::vector<PlayerIdPlayerType> playerIdPlayerTypeList;
+    std::map<int, int> playerIdAFKCountDict;
+    bool kickedPlayer = false;         // a removal was made and no turn has passed since
+    bool hasTriedLeavingRoom = false;  // this device has started to leave the match
+    // Members that have reported back from the present advert break (counted by the host).
+    int everyoneIsReadyToContinue = 0;
+
+    // True while this online match has a room to talk to.
+    bool InOnlineRoom() const;
+    // Adds the seat of the member with that 1-based member number to the seat list.
+    void AddToPlayerIdPlayerTypeListRPC(const platform::net::RoomMember& member, int number);
+    // Who plays each seat, for the record of the match.
+    std::vector<MatchRecord::SeatPlayer> SeatPlayers() const;
+    // The member of the first seat of that colour, or none.
+    std::optional<platform::net::RoomMember> GetPlayerIdFromPlayerType(PlayerType t) const;
+    // True when the call came from the member of the current seat; otherwise logs and refuses.
+    // lateFromASeat: the die's tumble of the seat that has just rolled may still be arriving
+    // once the turn has moved on here; from a seated member that is only noted, not warned of.
+    bool SentByCurrentSeat(const platform::net::CallInfo& info, const std::string& call,
+                           bool lateFromASeat = false) const;
+    // True when the call came from the host; otherwise logs and refuses.
+    static bool SentByHost(const platform::net::CallInfo& info, const std::string& call);
+
+    // Handlers of the room's calls (see online/match_sync.cpp for who may send which).
+    void SetDiceValue(int value);
+    void SetDiceValueAutomaticallyRPC(int value);
+    void BeginTurnToPlayAutomaticallyRPC();
+    // The turn clock display as the host's clock stands.
+    void UpdateTimerRPC(float fill);
+    // One more time-out for that member.
+    void UpdatePlayerIdAFKCountDictRPC(const platform::net::RoomMember& member);
+    // The host sent this device back to the menu.
+    void GotoMenuRPC();
+    // The seat of that colour has left the match.
+    void OnManLeft(PlayerType colour);
+    // A member has left the room: writes that to the log (with this device's own colour).
+    void RelayInfo();
+    // The host's advert break has begun: cover the match and show an advert, or report back at
+    // once when there is no advertising service.
+    void ShowAdForEveryoneInRoom();
+    // The host counts a member that has reported back (each member once per break) and ends
+    // the break when every member of the room has.
+    void SetEveryoneToContinue(const platform::net::RoomMember& sender);
+    // The host has ended the advert break: uncover the match.
+    void EveryIsReady();
+
+    // Leaves the match for the menu.
+    void LeftRoom();
+    // The networking package's report that this device has left the room.
+    void OnLeftRoom() override;
+    // A new host takes over an advert break that is under way.
+    void OnMasterSwitched(const platform::net::RoomMember& newMaster) override;
+    // A member that leaves during an advert break is no longer waited for; the host takes the
+    // seat of a member the service reports gone out of the match for everyone.
+    void OnMemberLeft(const platform::net::RoomMember& member) override;
+    // The application is closing: online, this device leaves the match.
+    void OnApplicationQuit() override;
+
+    // ==== Adverts (game_manager_online.cpp; the offline timer is in Update) =====================
     float adTimer = 0;
     bool watchingAdRightNow = false;
-    bool moveInProgress = false;  // a move routine runs; a second one is refused
+    // The advertising layer's report that this player may go on after an interstitial (it closed
+    // or could not be shown): offline it ends the advert pause; online it reports this member
+    // back to the host ("SetEveryoneToContinue").
+    void PlayerReadyAfterAd();
+    // What the adverts ask of the match: an end panel holds an interstitial back; online the
+    // room shares the break; the end of this device's break is PlayerReadyAfterAd.
+    bool HoldsAdvertsBack() const override;
+    bool SharesAdvertBreaks() const override;
+    void AdvertBreakOver() override { PlayerReadyAfterAd(); }
 
-    // ---- Scene content: board, tokens, die
+    // ==== Results (game_manager_results.cpp) ====================================================
+    std::vector<PlayerType> winningTypeList;  // the finishers, in the order they finished
+    std::vector<PlayerType> playerUIArrangementList;
+    bool hasPlayerWon = false;  // the local seat has finished
+    // Ends the match (a seat finished, unless told otherwise) and shows the end panels.
+    void EndGame(MatchEndReason reason = MatchEndReason::finished);
+    // Who played the seat of that colour and for which party, for the result panel.
+    std::string PlaceDetail(PlayerType colour) const;
+    void HideYouWonUI();
+    void HideSomeoneElseWonUI();
+    void OnExitButton();
+
+    // ==== Presentation: the scene's content, set by the scene ===================================
+    // Board, tokens, die.
     DiceCube* dice = nullptr;
     std::array<RollDiceButton*, 4> Rolldice{};                             // by PlayerType
     std::array<platform::Prefab, 4> tokenTemplates;                        // by PlayerType
@@ -128,7 +296,7 @@ class GameManager : public platform::Behaviour, public platform::net::NetworkCal
     Ground* ground = nullptr;
     ScreenFader* fader = nullptr;
 
-    // ---- Scene content: interface
+    // The interface.
     ::PlayerUi* playerimg = nullptr;
     std::array<platform::SpritePtr, 4> PlayerUi{};  // colour sprites by PlayerType
     platform::Text* variantTimerText = nullptr;
@@ -158,6 +326,12 @@ class GameManager : public platform::Behaviour, public platform::net::NetworkCal
     platform::Text* secondPlaceText = nullptr;
     platform::Text* thirdPlaceText = nullptr;
     platform::Text* fourthPlaceText = nullptr;
+    // Under each place of the result panel: who played the seat and for which party; and above
+    // them why the match ended.
+    std::array<platform::Text*, 4> placeDetailTexts{};
+    platform::Text* resultReasonText = nullptr;
+    // The name of the party with that emblem, or empty (the scene knows its theme's parties).
+    std::function<std::string(const platform::SpritePtr&)> partyNameOf;
     platform::GameObject* defeatPanel = nullptr;
     platform::Text* youlostUIText = nullptr;
     std::vector<platform::Button*> exitButtonArray;
@@ -168,195 +342,115 @@ class GameManager : public platform::Behaviour, public platform::net::NetworkCal
     platform::GameObject* adBreakPanel = nullptr;
     // The notice that a player has left.
     platform::GameObject* playerLeft = nullptr;
+    // The dialog that says the room service is gone, with its button back to the menu.
+    platform::GameObject* connectionLostPanel = nullptr;
 
-    // ---- Set-up (game_manager_setup.cpp)
-    void Awake() override;
-    void Start() override;
-    void Update() override;
-    void OnEnable() override;
-    void OnDisable() override;
-    void OnDestroy() override;
-    void StartGame();
-    void SetupGame();
+  private:
+    // ---- Set-up
+    int turnsBeforeKicking = 3;
+    bool doOnceForTutorial1 = true;
+    bool doOnceForTutorial2 = true;
+    float minRangeError = 0.05f;  // a moving token within this of its target has arrived
+    float smoothness = 12;        // the share of its remaining way a moving token covers a second
+    int playersLeftToWin = 4;
+    // A seat removed from an online match stays alive here, because its tokens may still be
+    // referenced by squares and routines.
+    std::vector<std::shared_ptr<Player>> retiredPlayers;
+    int currentPlayerIndex_ = 0;
+
     void SetupGameVsAi();
     std::shared_ptr<Player> SetupPlayer(PlayerType colour, const platform::Prefab& tokenTemplate,
                                         const std::vector<platform::GameObject*>& spawnNodes);
-    void SetPlayer(int id);
-    void SetSelectedBoard(int x);
-    void ChangeValues(int value);
-    void StartVariantGame();
-    void CheckForTutorial2();
-    // The on-screen roll button: every roll control decides whether it may roll.
-    void DiceRoll();
+    void ApplySeatTable(int index);
+    std::vector<PlayerType> SeatsInPlay() const;
+    void ShowTutorial1IfFirstTurn();
+    // Counts a turn of the local seat down in the turn-limited variant.
+    void CountDownVariantTurn();
+    void ShowVariantCounter();
 
-    int CurrentPlayerIndex() const { return currentPlayerIndex_; }
-    // Stores 0 for any index not below NumberOfPlayers.
-    void SetCurrentPlayerIndex(int value);
-    // The first seat of that colour, or none.
-    std::shared_ptr<Player> GetPlayerFromPlayerType(PlayerType t) const;
-
-    // ---- Turns (game_manager_turns.cpp)
-    // Evaluates the present roll for the current seat.
-    void BeginTurn();
-    // Starts the move routine for a chosen token of the current seat.
-    void PlayWithChosenToken(Token* token);
-    // Handlers of the token choices announced to the room: move the current seat's token id.
-    void IsInteract(int id);
-    void onTokenMove(int id);
+    // ---- The turn
+    TurnPhase phase_ = TurnPhase::WaitingForRoll;
+    // Moves the phase on. The end is final, and a running move or this device's rolling die
+    // outranks what was asked for: a roll or a value can still arrive under them online.
+    void EnterPhase(TurnPhase next);
+    // True when a token of the current seat is marked for the present roll.
+    bool OffersAChoice() const;
+    // The token of that seat with that id, or none.
+    Token* TokenOf(PlayerType seat, int tokenId) const;
     // As if the current seat's token id had been tapped.
     void onTokenSelect(int id);
     // Unmarks every token of the current seat that is not home.
     void ResetInteractables();
-    // The seat that plays next, skipping finished seats.
-    std::shared_ptr<Player> GetNextPlayer();
     // True when all seats but one have won.
     bool GameIsOver() const;
+    platform::Routine MoveRoutine(Token* token);
+    // The move routine has ended by itself: the flag goes down and the phase moves on.
+    void FinishMove();
     // The capture of one token: effect, back to its yard, effect again a second later.
     platform::Routine KillOpponent(Token* victim);
-
-    // ---- Automatic play (game_manager_auto.cpp)
+    void PlayStepSound();
+    void PlayCue(int cue);
+    void OnTurnPassed();
+    void OnTokenReachedHome(Token& token);
     // Picks the token to move by score and moves it.
     void PlayAutomatically();
     // True when the current seat's choice is made by the automatic play.
     bool CurrentSeatPlaysAutomatically() const;
 
-    // ---- Results (game_manager_results.cpp)
-    void EndGame();
-    void HighlightCurrentSeat();
-    void ArrangeSeatBars();
-    void ShowReachedHomeCelebration();
-    void HideReachedHomeCelebration();
-    void HideYouWonUI();
-    void HideSomeoneElseWonUI();
-    void OnExitButton();
-    void OnPlayAgainButton();
-
-    // ---- Adverts (game_manager_online.cpp; the offline timer is in Update)
-    // The advertising layer's report that this player may go on after an interstitial (it closed
-    // or could not be shown): offline it ends the advert pause; online it reports this member
-    // back to the host ("SetEveryoneToContinue").
-    void PlayerReadyAfterAd();
-
-    // ---- Online (game_manager_online.cpp)
+    // ---- Online
+    // The host's set-up of the room's match: board, seats, first seat, then SetupGame.
+    void StartGameOnline();
     // Announce the roll to the room (the device that rolled).
     void SetMove();
     void SetMoveAutomatically();
-    void SetDiceValue(int value);
-    void SetDiceValueAutomaticallyRPC(int value);
-    void BeginTurnToPlayAutomaticallyRPC();
     // Sends a token choice to every member of the room (this device included).
-    void AnnounceTokenChoice(const std::string& call, int id);
-    // Leaves the match for the menu.
-    void LeftRoom();
-
-    // The match's door to the room (set by the scene); calls go through it while in a room.
-    platform::net::NetworkView* networkView = nullptr;
-    // The seat list (which member plays which colour) and each member's time-outs by actor.
-    std::vector<PlayerIdPlayerType> playerIdPlayerTypeList;
-    std::map<int, int> playerIdAFKCountDict;
-    // True while this online match has a room to talk to.
-    bool InOnlineRoom() const;
-    // The host's set-up of the room's match: board, seats, first seat, then SetupGame.
-    void StartGameOnline();
-    // Adds the seat of the member with that 1-based member number to the seat list.
-    void AddToPlayerIdPlayerTypeListRPC(const platform::net::RoomMember& member, int number);
-    // The member of the first seat of that colour, or none.
-    std::optional<platform::net::RoomMember> GetPlayerIdFromPlayerType(PlayerType t) const;
-    // True when the call came from the member of the current seat; otherwise logs and refuses.
-    // lateFromASeat: the die's tumble of the seat that has just rolled may still be arriving
-    // once the turn has moved on here; from a seated member that is only noted, not warned of.
-    bool SentByCurrentSeat(const platform::net::CallInfo& info, const std::string& call,
-                           bool lateFromASeat = false) const;
-    // True when the call came from the host; otherwise logs and refuses.
-    static bool SentByHost(const platform::net::CallInfo& info, const std::string& call);
-
-    bool kickedPlayer = false;         // a removal was made and no turn has passed since
-    bool hasTriedLeavingRoom = false;  // this device has started to leave the match
+    void AnnounceTokenChoice(ChoiceCall call, int id);
     // The host's work of a frame: the roll and choice clocks, time-outs, automatic play.
     void UpdateOnline(float dt);
-    // The turn clock display as the host's clock stands.
-    void UpdateTimerRPC(float fill);
-    // One more time-out for that member.
-    void UpdatePlayerIdAFKCountDictRPC(const platform::net::RoomMember& member);
     // The host removes an idle member (the current seat's) from the match.
     void KickPlayer(const platform::net::RoomMember& member);
-    // The host sent this device back to the menu.
-    void GotoMenuRPC();
-    // The seat of that colour has left the match.
-    void OnManLeft(PlayerType colour);
     // Back to the menu at once, without a fade.
     void OnlyOneManLeft();
+    platform::Routine OnlyOneManLeftLater();
     // Hides the notice that a player has left.
     void PlyerLeftOff();
     // Seconds the notice that a player has left stays up.
     static constexpr float PLAYER_LEFT_SECONDS = 5;
-    // A member has left the room: writes that to the log (with this device's own colour).
-    void RelayInfo();
-    // The networking package's report that this device has left the room.
-    void OnLeftRoom() override;
-    // A new host takes over an advert break that is under way.
-    void OnMasterSwitched(const platform::net::RoomMember& newMaster) override;
-    // A member that leaves during an advert break is no longer waited for.
-    void OnMemberLeft(const platform::net::RoomMember& member) override;
-    // The application is closing: online, this device leaves the match.
-    void OnApplicationQuit() override;
-
-    // ---- The room's advert break (game_manager_online.cpp)
-    // Members that have reported back from the present advert break (counted by the host).
-    int everyoneIsReadyToContinue = 0;
-    // The host's advert break has begun: cover the match and show an advert, or report back at
-    // once when there is no advertising service.
-    void ShowAdForEveryoneInRoom();
-    // The host counts a member that has reported back (each member once per break) and ends
-    // the break when every member of the room has.
-    void SetEveryoneToContinue(const platform::net::RoomMember& sender);
-    // The host has ended the advert break: uncover the match.
-    void EveryIsReady();
-
-  private:
-    platform::Routine MoveRoutine(Token* token);
-    void PlayStepSound();
-    void PlayCue(int cue);
-    void OnTurnPassed();
-    void ShowTutorial1IfFirstTurn();
-    void OnTokenReachedHome(Token& token);
-    void AnnounceFinish(PlayerType colour);
-    void ShowEmojiOfLocalParty(int position);
-    // Counts a turn of the local seat down in the turn-limited variant.
-    void CountDownVariantTurn();
-    void ShowVariantCounter();
-    void ApplySeatTable(int index);
-    std::vector<PlayerType> SeatsInPlay() const;
-    platform::Routine HideCelebrationLater();
-
-    int currentPlayerIndex_ = 0;
-    float clockFill_ = 1;  // the host's clock when the scene has no display for it
-    float sentFill_ = 2;   // the clock value last sent to the others
-    platform::Routine OnlyOneManLeftLater();
     // Tells the room this device is leaving ("RelayInfo") and leaves it, if still in it.
     void LeaveMatchRoom();
+    // Host: every seat whose member is no longer in the room leaves the match.
+    void RemoveSeatsOfDepartedMembers();
     // The host: starts an advert break for the whole room.
     void StartAdBreak();
     // The host: ends the advert break once every member still in the room has reported.
     void EndAdBreakIfEveryoneIsReady();
-
     // Registers this controller for the networking package's callbacks (online), or undoes it.
     void ListenToNetwork(bool listen);
 
+    float clockFill_ = 1;               // the host's clock when the scene has no display for it
+    float sentFill_ = 2;                // the clock value last sent to the others
     bool callbacksRegistered_ = false;  // registered with the networking package
     bool relaySent_ = false;            // "RelayInfo" went out before this device left
     bool adBreakShown_ = false;         // this member's advert-break panel is up
     bool adReported_ = false;           // this member has reported back from the break
     std::set<int> adBreakReported_;     // the host: actors that have reported back
 
+    // ---- Results
+    void HighlightCurrentSeat();
+    void ArrangeSeatBars();
+    void ShowReachedHomeCelebration();
+    void HideReachedHomeCelebration();
+    void OnPlayAgainButton();
+    void AnnounceFinish(PlayerType colour);
+    // Shows one of the finish and end panels and hides the others: one speaks at a time.
+    void ShowEndPanel(platform::GameObject* panel);
+    void ShowEmojiOfLocalParty(int position);
+    platform::Routine HideCelebrationLater();
+
     // ==== Stickers and quick chat (game_manager_stickers.cpp) ====================================
     // The sticker display is emojiDisplay with its image emojiDisplayImage (the end of a match
     // shows its stickers there too); the sticker menu's buttons are the stickerMenuImages.
   public:
-    // The shared cool-down of stickers and phrases, and how long a display stays up (seconds).
-    static constexpr float CHAT_STICKER_COOLDOWN = 5;
-    static constexpr float CHAT_STICKER_DISPLAY_SECONDS = 3;
-
     platform::GameObject* stickerMenu = nullptr;
     platform::Button* stickerButton = nullptr;
     platform::Image* stickerCDImage = nullptr;  // the sticker button's cool-down overlay
@@ -392,6 +486,13 @@ class GameManager : public platform::Behaviour, public platform::net::NetworkCal
     platform::SpritePtr GetPartyStickerFromIndexes(int i, int j) const;
     // Ends the cool-down: both buttons usable again.
     void TurnOffChatStickerCooldown();
+    // The longest phrase a member accepts from the room, in characters.
+    static constexpr int MAX_CHAT_PHRASE_CHARACTERS = 200;
+
+  private:
+    // The shared cool-down of stickers and phrases, and how long a display stays up (seconds).
+    static constexpr float CHAT_STICKER_COOLDOWN = 5;
+    static constexpr float CHAT_STICKER_DISPLAY_SECONDS = 3;
     // Runs the cool-down on by one frame of dt seconds; it stands still while the per-frame work
     // of the match does (an advert on screen, a variant's intro up, the match over).
     void UpdateChatStickerCooldown(float dt);
@@ -399,10 +500,6 @@ class GameManager : public platform::Behaviour, public platform::net::NetworkCal
     // included. Until the match plays in a room, this device is the whole room.
     void SendEmojiToRoom(int party, int position);
     void SendChatToRoom(const std::string& phrase);
-    // The longest phrase a member accepts from the room, in characters.
-    static constexpr int MAX_CHAT_PHRASE_CHARACTERS = 200;
-
-  private:
     void StartChatStickerCooldown();
     void ShowChatStickerCooldown(float fill);
     platform::Routine ChatStickerClock();

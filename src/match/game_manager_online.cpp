@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "core/screen_fader.h"
 #include "match/dice_cube.h"
 #include "match/game_manager.h"
 #include "match/match_record.h"
@@ -14,11 +15,11 @@
 #include "platform/net/network_view.h"
 #include "platform/ui/image.h"
 #include "services/ads_manager.h"
-#include "ui/screen_fader.h"
 
 using platform::net::Buffering;
 using platform::net::CallInfo;
 using platform::net::CallOptions;
+using platform::net::DisconnectCause;
 using platform::net::NetworkClient;
 using platform::net::RoomMember;
 using platform::net::Target;
@@ -37,6 +38,14 @@ PlayerType ColourOfMember(int number) {
         default:
             return PlayerType::BLUE;
     }
+}
+
+// 1-based member number of a seat colour.
+int MemberOfColour(PlayerType colour) {
+    for (int number = 1; number <= 4; ++number) {
+        if (ColourOfMember(number) == colour) return number;
+    }
+    return 1;
 }
 
 std::string Who(const CallInfo& info) {
@@ -81,12 +90,37 @@ std::optional<RoomMember> GameManager::GetPlayerIdFromPlayerType(PlayerType t) c
     return std::nullopt;
 }
 
+std::vector<MatchRecord::SeatPlayer> GameManager::SeatPlayers() const {
+    std::vector<MatchRecord::SeatPlayer> list;
+    for (const auto& entry : playerIdPlayerTypeList) {
+        const PlayerType c = entry.playerType;
+        const int party = c == PlayerType::RED      ? redPartyIndex.Get()
+                          : c == PlayerType::YELLOW ? yellowPartyIndex.Get()
+                          : c == PlayerType::GREEN  ? greenPartyIndex.Get()
+                                                    : bluePartyIndex.Get();
+        list.push_back({c, entry.playerId.nickName, !entry.playerId.isLocal, party});
+    }
+    return list;
+}
+
 void GameManager::AddToPlayerIdPlayerTypeListRPC(const RoomMember& member, int number) {
     playerIdPlayerTypeList.push_back({ColourOfMember(number), member});
     playerIdAFKCountDict[member.actorNumber] = 0;
 }
 
 void GameManager::StartGameOnline() {
+    if (replaying.Get()) {
+        // A played-back match: the host's set-up as the record gives it, and no room.
+        SetSelectedBoard(selectedBoard.Get());
+        for (const PlayerIdPlayerType& entry : replayRoom.Get()) {
+            const int number = MemberOfColour(entry.playerType);
+            if (entry.playerId.isLocal) SetPlayer(number);
+            AddToPlayerIdPlayerTypeListRPC(entry.playerId, number);
+        }
+        ChangeValues(std::max(0, replayStartIndex.Get()));
+        SetupGame();
+        return;
+    }
     if (!InOnlineRoom()) {
         Debug::LogWarning("An online match without a room: nothing is set up");
         return;
@@ -176,7 +210,10 @@ void GameManager::UpdateOnline(float dt) {
         return count < turnsBeforeKicking;
     };
     const auto member = GetPlayerIdFromPlayerType(currentPlayer->playerType);
-    if (waitingForRoll && dice && !dice->isRolling && !actionTaken) {
+    // A remote seat's roll is heard of only when its value arrives, so here its flag for a roll
+    // stays up while it chooses: the phase tells the two clocks apart.
+    if (waitingForRoll && dice && !dice->isRolling && !actionTaken &&
+        phase_ == TurnPhase::WaitingForRoll) {
         if (TaptoStart) TaptoStart->SetActive(true);
         if (tick() && member) {
             actionTaken = true;
@@ -194,14 +231,20 @@ void GameManager::UpdateOnline(float dt) {
             }
         }
     }
-    // The choice clock runs only while the host's own seat has rolled and not yet chosen: that
-    // is the one case its time-out acts on, and a clock left running past it would empty the
-    // display during the next roll and play a stale die value.
-    const bool choosing = canPlayToken && currentPlayer->playerType == mePlayer &&
-                          !waitingForRoll && dice && !dice->isRolling && !moveInProgress;
+    // The choice clock runs while the current seat, whoever plays it, has rolled and not yet
+    // chosen: a member that rolls and then never chooses would otherwise hold every device.
+    // It stops with the choice (a move starts) or the next roll (the seat waits for one).
+    const bool choosing = canPlayToken && phase_ == TurnPhase::Choosing && dice &&
+                          !dice->isRolling && !moveInProgress;
     if (choosing && tick() && member) {
         canPlayToken = false;
         if (timeOut(*member)) {
+            // The clock starts full for what comes next (a six's extra roll): an empty one
+            // would run out at once and roll for a seat that was never given its time.
+            clockFill_ = 1;
+            sentFill_ = 1;
+            UpdateTimerRPC(1);
+            networkView->Call("UpdateTimerRPC", latest, 1.0f);
             CallOptions all;
             all.buffering = Buffering::Buffered;
             networkView->Call("BeginTurnToPlayAutomaticallyRPC", all);
@@ -236,6 +279,7 @@ void GameManager::KickPlayer(const RoomMember& member) {
 }
 
 void GameManager::GotoMenuRPC() {
+    if (!hasTriedLeavingRoom) MatchRecord::Exit();
     hasTriedLeavingRoom = true;
     if (fader) {
         fader->FadeTo("MainMenu");
@@ -275,6 +319,7 @@ void GameManager::OnManLeft(PlayerType colour) {
         Invoke("PlyerLeftOff", PLAYER_LEFT_SECONDS);
     }
     const bool wasCurrent = currentPlayer && currentPlayer->playerType == colour;
+    const int current = CurrentPlayerIndex();
     std::shared_ptr<Player> seat = players[index];
     for (Token& t : seat->tokens) {
         // Off every square too: a later landing must not capture a token nobody sees.
@@ -287,18 +332,28 @@ void GameManager::OnManLeft(PlayerType colour) {
     Debug::Log("Player Lefted");
     NumberOfPlayers = NumberOfPlayers.Get() - 1;
     Debug::Log("players.Count" + std::to_string(players.size()));
-    if (!wasCurrent || players.size() <= 1) {
+    if (players.size() <= 1) {
+        // Nobody left to play against: back to the menu shortly.
+        if (!hasTriedLeavingRoom) MatchRecord::Exit();
         LeaveMatchRoom();
         hasTriedLeavingRoom = true;
         StartCoroutine(OnlyOneManLeftLater());
         return;
     }
+    if (!wasCurrent) {
+        // Another seat's turn goes on; its place in the order moves up past the leaver's.
+        if (index < current) SetCurrentPlayerIndex(current - 1);
+        return;
+    }
+    // The leaver's marked squares are no choice for the seat that plays on.
+    ResetInteractables();
     const int next = index < static_cast<int>(players.size()) ? index : 0;
     SetCurrentPlayerIndex(next);
     currentPlayer = players[next];
     kickedPlayer = false;
     waitingForRoll = true;
     actionTaken = false;
+    EnterPhase(TurnPhase::WaitingForRoll);
     UpdateTimerRPC(1);  // the next seat's clock starts full
     clockFill_ = 1;
     OnTurnPassed();
@@ -313,34 +368,47 @@ void GameManager::SetDiceValue(int value) {
 }
 
 void GameManager::SetDiceValueAutomaticallyRPC(int value) {
+    // The host rolled for this seat when its time ran out: the hints asking for that roll are
+    // answered on its own device too.
+    if (currentPlayer && currentPlayer->playerType == mePlayer) {
+        for (platform::GameObject* hint : {tutorialHint1, tutorialHint3}) {
+            if (hint) hint->SetActive(false);
+        }
+    }
     if (playerTime) playerTime->SetFillAmount(1);
     canPlayToken = true;
     playTurnAutomatically = true;
     actionTaken = false;
     if (dice) dice->value = value;
+    if (currentPlayer) MatchRecord::Auto(currentPlayer->playerType, "roll");
     BeginTurn();
 }
 
 void GameManager::BeginTurnToPlayAutomaticallyRPC() {
+    if (currentPlayer) MatchRecord::Auto(currentPlayer->playerType, "choice");
     playTurnAutomatically = true;
     BeginTurn();
 }
 
-void GameManager::AnnounceTokenChoice(const std::string& call, int id) {
+void GameManager::AnnounceTokenChoice(ChoiceCall call, int id) {
     if (InOnlineRoom()) {
-        networkView->Call(call, Target::All, id);
-    } else if (call == "IsInteract") {
-        IsInteract(id);
-    } else {
-        onTokenMove(id);
+        networkView->Call(CallName(call), Target::All, id);
+    } else if (currentPlayer) {
+        // Outside a room this device is the whole room: the announcement arrives here at once.
+        ChooseToken(currentPlayer->playerType, id, ChoiceSource::Room);
     }
 }
 
 void GameManager::LeftRoom() {
     if (hasTriedLeavingRoom) return;  // a second press of an exit button
     const bool inRoom = InOnlineRoom();
+    // The record's exit comes after this device has heard its own departure.
+    hasTriedLeavingRoom = true;
     GotoMenuRPC();
-    if (!inRoom) return;
+    if (!inRoom) {
+        MatchRecord::Exit();
+        return;
+    }
     // The others hear of it first; then the host role moves on and this device leaves.
     CallOptions all;
     all.buffering = Buffering::Buffered;
@@ -352,6 +420,7 @@ void GameManager::LeftRoom() {
             break;
         }
     }
+    MatchRecord::Exit();
     LeaveMatchRoom();
 }
 
@@ -397,8 +466,19 @@ void GameManager::OnLeftRoom() {
         // Out of the room by no choice of its own (the connection was lost or closed): the match
         // cannot go on here, so this device goes back to the menu like one that left.
         if (!gameOver && !hasTriedLeavingRoom && gameMode.Get() == GameMode::online) {
-            Debug::Log("The room was lost; back to the menu");
-            GotoMenuRPC();
+            NetworkClient& net = NetworkClient::Of(device());
+            const DisconnectCause cause = net.disconnectCause();
+            if (net.IsDisconnected() && cause != DisconnectCause::ClientDisconnect &&
+                connectionLostPanel) {
+                // The player is told, and goes back through the dialog's button.
+                Debug::LogWarning(std::string("Lost the room: ") + DisconnectCauseName(cause));
+                hasTriedLeavingRoom = true;
+                MatchRecord::Exit();
+                connectionLostPanel->SetActive(true);
+            } else {
+                Debug::Log("The room was lost; back to the menu");
+                GotoMenuRPC();
+            }
         }
     }
     NetworkClient& net = NetworkClient::Of(device());
@@ -424,6 +504,18 @@ void GameManager::ShowAdForEveryoneInRoom() {
     } else {
         PlayerReadyAfterAd();
     }
+}
+
+bool GameManager::HoldsAdvertsBack() const {
+    for (const platform::GameObject* panel :
+         {youWonPanel, someoneElseWonPanel, resultPanel, defeatPanel}) {
+        if (panel && panel->activeInHierarchy()) return true;
+    }
+    return false;
+}
+
+bool GameManager::SharesAdvertBreaks() const {
+    return gameMode.Get() == GameMode::online;
 }
 
 void GameManager::PlayerReadyAfterAd() {
@@ -480,7 +572,15 @@ void GameManager::EveryIsReady() {
     watchingAdRightNow = false;  // a host that took over the break counts no more
 }
 
-void GameManager::OnMasterSwitched(const RoomMember&) {
+void GameManager::OnMasterSwitched(const RoomMember& newMaster) {
+    for (const auto& entry : playerIdPlayerTypeList) {
+        if (isStarted && entry.playerId.actorNumber == newMaster.actorNumber) {
+            MatchRecord::Host(entry.playerType);
+        }
+    }
+    // The service names the departed host's departure before its successor: the new host
+    // passes it on now.
+    RemoveSeatsOfDepartedMembers();
     if (!adBreakShown_ || !InOnlineRoom()) return;
     // The reports went to the former host: a new host counts afresh, and every member that is
     // back already says so again.
@@ -495,5 +595,25 @@ void GameManager::OnMasterSwitched(const RoomMember&) {
 void GameManager::OnMemberLeft(const RoomMember&) {
     if (watchingAdRightNow && InOnlineRoom() && NetworkClient::Of(device()).IsMasterClient()) {
         EndAdBreakIfEveryoneIsReady();
+    }
+    RemoveSeatsOfDepartedMembers();
+}
+
+void GameManager::RemoveSeatsOfDepartedMembers() {
+    // The service's word that a member is gone (it left without a word, crashed or lost its
+    // connection) is the host's to pass on: its seat leaves the match for everyone at once.
+    if (!isStarted || gameOver || !InOnlineRoom()) return;
+    NetworkClient& net = NetworkClient::Of(device());
+    if (!net.IsMasterClient()) return;
+    const std::vector<RoomMember> members = net.PlayerList();
+    for (const auto& entry : playerIdPlayerTypeList) {
+        if (std::find(members.begin(), members.end(), entry.playerId) != members.end()) continue;
+        if (!GetPlayerFromPlayerType(entry.playerType)) continue;  // its seat has gone already
+        Debug::Log("Member " + std::to_string(entry.playerId.actorNumber) +
+                   " has left the room; its seat " + ToString(entry.playerType) + " leaves");
+        CallOptions all;
+        all.buffering = Buffering::Buffered;
+        networkView->Call("OnManLeft", all, entry.playerType);
+        if (!InOnlineRoom()) return;  // the last seat but this one: the match is over here
     }
 }

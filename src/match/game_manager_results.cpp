@@ -4,12 +4,16 @@
 
 #include "match/game_manager.h"
 #include "match/match_record.h"
+#include "match/match_settings.h"
+#include "match/player.h"
+#include "match/seat_bars.h"
+#include "match/token_component.h"
 #include "platform/device.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "services/analytics.h"
 #include "services/audio_manager.h"
-#include "ui/main_menu_ui.h"
 
 namespace {
 
@@ -32,7 +36,7 @@ constexpr PlayerType BAR_CYCLE[4] = {PlayerType::RED, PlayerType::GREEN, PlayerT
                                      PlayerType::BLUE};
 
 std::string ThemeWord() {
-    return MainMenuUI::selectedMode.Get() == MainMenuUI::Mode::Filmy ? "award" : "election";
+    return MatchSettings::Current().theme == MatchTheme::Filmy ? "award" : "election";
 }
 
 std::string PlaceSuffix(int p) {
@@ -45,6 +49,34 @@ void SetText(platform::Text* t, const std::string& s) {
 
 void Show(platform::GameObject* o, bool shown) {
     if (o) o->SetActive(shown);
+}
+
+}  // namespace
+
+std::string GameManager::PlaceDetail(PlayerType colour) const {
+    std::string who = SeatBars::SeatName(*this, colour);
+    const std::shared_ptr<Player> seat = GetPlayerFromPlayerType(colour);
+    const TokenComponent* tc = seat ? seat->tokens[0].tokenComponent : nullptr;
+    const std::string party =
+        tc && tc->partySprite && partyNameOf ? partyNameOf(tc->partySprite->sprite) : "";
+    return party.empty() ? who : who + " - " + party;
+}
+
+namespace {
+
+// Why the match ended, as the result panel says it.
+std::string EndReasonLine(MatchEndReason reason, MatchVariant variant) {
+    switch (reason) {
+        case MatchEndReason::finished:
+            return variant == MatchVariant::none ? "All tokens home" : "A token reached home";
+        case MatchEndReason::time:
+            return "Time is up";
+        case MatchEndReason::turns:
+            return "All turns used";
+        case MatchEndReason::players_left:
+            return "Too few players left";
+    }
+    return "";
 }
 
 }  // namespace
@@ -78,6 +110,9 @@ void GameManager::HighlightCurrentSeat() {
             if (playerUnhighlightedUIArray[slot]) playerUnhighlightedUIArray[slot]->sprite = sprite;
         }
     }
+    // Online a member's bars are arranged when the host gives it its seat; should that have
+    // left them empty, they are arranged here from the seat it plays.
+    if (playerUIArrangementList.empty() && gameMode.Get() == GameMode::online) ArrangeSeatBars();
     int a = -1;
     if (currentPlayer) {
         auto it = std::find(playerUIArrangementList.begin(), playerUIArrangementList.end(),
@@ -100,7 +135,7 @@ void GameManager::OnTokenReachedHome(Token&) {
 
 void GameManager::ShowReachedHomeCelebration() {
     static constexpr int POSITIONS[4] = {0, 3, 4, 5};
-    const int position = POSITIONS[device().random.Range(0, 4)];
+    const int position = POSITIONS[device().cosmeticRandom.Range(0, 4)];
     int party = -1;
     if (gameMode.Get() == GameMode::online) {
         switch (currentPlayer ? currentPlayer->playerType : PlayerType::RED) {
@@ -157,16 +192,22 @@ void GameManager::ShowEmojiOfLocalParty(int position) {
     Show(emojiDisplay, true);
 }
 
+void GameManager::ShowEndPanel(platform::GameObject* panel) {
+    for (platform::GameObject* p : {youWonPanel, someoneElseWonPanel, resultPanel, defeatPanel}) {
+        Show(p, p == panel);
+    }
+}
+
 void GameManager::AnnounceFinish(PlayerType colour) {
     if (colour == mePlayer) {
-        Show(youWonPanel, true);
+        ShowEndPanel(youWonPanel);
         hasPlayerWon = true;
         ShowEmojiOfLocalParty(3);
         PlayCue(static_cast<int>(AudioName::Game_Cut_Another_Player_1));
         PlayCue(static_cast<int>(AudioName::Game_Win_GameEnd));
         return;
     }
-    Show(someoneElseWonPanel, true);
+    ShowEndPanel(someoneElseWonPanel);
     if (NumberOfPlayers.Get() == 4) {
         const int p = NumberOfPlayers.Get() - playersLeftToWin;
         SetText(someoneElseWonInfo1Text, PlayerName(colour) + " has won\r\nthe <b>" +
@@ -180,8 +221,9 @@ void GameManager::AnnounceFinish(PlayerType colour) {
     PlayCue(static_cast<int>(AudioName::Game_Win_GameEnd));
 }
 
-void GameManager::EndGame() {
+void GameManager::EndGame(MatchEndReason reason) {
     gameOver = true;
+    EnterPhase(TurnPhase::Over);
     Debug::Log("GAME OVER!");
 
     // The record's order: the finishers, then the others in seat order.
@@ -190,14 +232,17 @@ void GameManager::EndGame() {
         if (std::find(order.begin(), order.end(), p->playerType) == order.end())
             order.push_back(p->playerType);
     }
-    MatchRecord::End(order);
+    MatchRecord::End(order, reason);
+    std::vector<std::string> finished;
+    for (PlayerType t : winningTypeList) finished.push_back(ToString(t));
+    Analytics::ReportMatchEnd(*this, ToString(gameMode.Get()), players.size(), finished);
 
     const bool localFinished = std::find(winningTypeList.begin(), winningTypeList.end(),
                                          mePlayer) != winningTypeList.end();
     const int seats = NumberOfPlayers.Get();
     const GameMode mode = gameMode.Get();
     if (seats == 2 && localFinished) {
-        Show(youWonPanel, true);
+        ShowEndPanel(youWonPanel);
         ShowEmojiOfLocalParty(3);
         PlayCue(static_cast<int>(AudioName::Game_Cut_Another_Player_1));
         return;
@@ -205,7 +250,7 @@ void GameManager::EndGame() {
     if (mode == GameMode::online && localFinished) {
         // Online the first finisher ends the match: with three or four seats its own device
         // sees the you-won panel too, not a defeat panel that names its own colour.
-        Show(youWonPanel, true);
+        ShowEndPanel(youWonPanel);
         ShowEmojiOfLocalParty(3);
         PlayCue(static_cast<int>(AudioName::Game_Cut_Another_Player_1));
         PlayCue(static_cast<int>(AudioName::Game_Win_GameEnd));
@@ -219,13 +264,16 @@ void GameManager::EndGame() {
         for (int i = 0; i < seats && i < static_cast<int>(winningTypeList.size()); ++i) {
             SetText(texts[i],
                     std::string(ToString(winningTypeList[i])) + " - <b>" + SUFFIX[i] + "</b>");
+            SetText(placeDetailTexts[static_cast<size_t>(i)], PlaceDetail(winningTypeList[i]));
         }
-        Show(resultPanel, true);
+        SetText(resultReasonText,
+                EndReasonLine(reason, VariantOf(IsFirstVariant.Get(), IsSecondVariant.Get())));
+        ShowEndPanel(resultPanel);
     } else {
         const PlayerType winner = currentPlayer ? currentPlayer->playerType : mePlayer;
         SetText(youlostUIText,
                 std::string(ToString(winner)) + "\r\nhas won the " + ThemeWord() + ".");
-        Show(defeatPanel, true);
+        ShowEndPanel(defeatPanel);
     }
     if (localFinished) {
         PlayCue(static_cast<int>(AudioName::Game_Win_GameEnd));
@@ -262,8 +310,9 @@ void GameManager::OnExitButton() {
 
 void GameManager::OnPlayAgainButton() {
     const bool online = gameMode.Get() == GameMode::online;
-    MainMenuUI::startInLobby = online;
-    MainMenuUI::startInPartySelect = !online;
+    MatchSettings& settings = MatchSettings::Current();
+    settings.startInLobby = online;
+    settings.startInPartySelect = !online;
     LeftRoom();
     PlayCue(static_cast<int>(AudioName::Menu_Back_Pause_Exit));
 }

@@ -2,6 +2,7 @@
 // the variants and the per-frame work of the controller.
 #include <cstdio>
 
+#include "core/ground.h"
 #include "match/dice_cube.h"
 #include "match/game_manager.h"
 #include "match/match_record.h"
@@ -12,7 +13,6 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "services/ads_manager.h"
-#include "ui/ground.h"
 
 namespace {
 
@@ -133,6 +133,7 @@ void GameManager::StartGame() {
     const GameMode mode = gameMode.Get();
     if (mode == GameMode::vsai) {
         startIndex = device().random.Range(0, NumberOfPlayers.Get());
+        if (replayStartIndex.Get() >= 0) startIndex = replayStartIndex.Get();
         SetCurrentPlayerIndex(startIndex);
         SetSelectedBoard(selectedBoard.Get());
         if (playerimg) {
@@ -161,6 +162,7 @@ void GameManager::StartGame() {
     } else if (mode == GameMode::local) {
         SetSelectedBoard(selectedBoard.Get());
         startIndex = device().random.Range(0, NumberOfPlayers.Get());
+        if (replayStartIndex.Get() >= 0) startIndex = replayStartIndex.Get();
         SetCurrentPlayerIndex(startIndex);
         if (playerimg) {
             for (platform::Image* img : playerimg->palyerUiColor) {
@@ -223,7 +225,9 @@ void GameManager::SetupGame() {
     currentPlayer = players[std::min<size_t>(CurrentPlayerIndex(), players.size() - 1)];
     std::vector<PlayerType> seatColours;
     for (const auto& p : players) seatColours.push_back(p->playerType);
-    MatchRecord::Setup(gameMode.Get(), seatColours, mePlayer, currentPlayer->playerType);
+    MatchRecord::Setup(gameMode.Get(), VariantOf(IsFirstVariant.Get(), IsSecondVariant.Get()),
+                       seatColours, mePlayer, currentPlayer->playerType, selectedBoard.Get(),
+                       SeatPlayers());
     HighlightCurrentSeat();
     ShowTutorial1IfFirstTurn();
 }
@@ -260,7 +264,7 @@ std::shared_ptr<Player> GameManager::SetupPlayer(
         sticker = mePlayerPartySprite;
     } else if (!partySpriteList.empty()) {
         // Computer seats, and every seat of pass-and-play, draw from what is left.
-        const int pick = device().random.Range(0, static_cast<int>(partySpriteList.size()));
+        const int pick = device().cosmeticRandom.Range(0, static_cast<int>(partySpriteList.size()));
         sticker = partySpriteList[pick];
         partySpriteList.erase(partySpriteList.begin() + pick);
     }
@@ -313,7 +317,7 @@ void GameManager::CountDownVariantTurn() {
     if (!IsSecondVariant.Get()) return;
     --numberOfTurnsSecondVariant;
     ShowVariantCounter();
-    if (numberOfTurnsSecondVariant <= 0) EndGame();
+    if (numberOfTurnsSecondVariant <= 0) EndGame(MatchEndReason::turns);
 }
 
 void GameManager::Update() {
@@ -322,8 +326,10 @@ void GameManager::Update() {
     if (gameMode.Get() != GameMode::online) {
         // An interstitial every adTimerMax seconds of match time; the pause ends when the
         // advertising layer reports back (PlayerReadyAfterAd), possibly within this call.
+        // While an end panel (or the pause panel) is up the advert stays due and opens the
+        // moment it closes; the match clocks go on meanwhile.
         adTimer += dt;
-        if (adTimer > adTimerMax) {
+        if (adTimer > adTimerMax && !AdsManager::SomethingHoldsAdvertsBack(device())) {
             adTimer = 0;
             if (AdsManager* ads = AdsManager::instance.Get().Get()) {
                 watchingAdRightNow = true;
@@ -334,7 +340,7 @@ void GameManager::Update() {
         if (IsFirstVariant.Get()) {
             firstVariantTimer -= dt;
             ShowVariantCounter();
-            if (firstVariantTimer < 0) EndGame();
+            if (firstVariantTimer < 0) EndGame(MatchEndReason::time);
         }
     } else {
         UpdateOnline(dt);

@@ -38,6 +38,133 @@ void GameManager::PlayCue(int cue) {
     if (AudioManager* m = AudioManager::instance()) m->PlayOneShotAudio(cue);
 }
 
+const char* ToString(TurnPhase phase) {
+    switch (phase) {
+        case TurnPhase::WaitingForRoll:
+            return "waiting for a roll";
+        case TurnPhase::Rolling:
+            return "rolling";
+        case TurnPhase::Choosing:
+            return "choosing";
+        case TurnPhase::Moving:
+            return "moving";
+        case TurnPhase::BetweenTurns:
+            return "between turns";
+        case TurnPhase::Over:
+            return "over";
+    }
+    return "?";
+}
+
+const char* CallName(ChoiceCall call) {
+    return call == ChoiceCall::FromYard ? "IsInteract" : "onTokenMove";
+}
+
+bool GameManager::OffersAChoice() const {
+    if (!currentPlayer) return false;
+    for (const Token& t : currentPlayer->tokens) {
+        if (t.tokenStatus == TokenStatus::LOCKED_IN_SPAWN) {
+            if (t.originalSpawnNodeComponent && t.originalSpawnNodeComponent->interactable)
+                return true;
+        } else if (t.tokenStatus == TokenStatus::FREE_TO_MOVE) {
+            if (const Node* square = t.GetParentNodeComponent(); square && square->interactable)
+                return true;
+        }
+    }
+    return false;
+}
+
+TurnPhase GameManager::PhaseOfFlags() const {
+    if (gameOver) return TurnPhase::Over;
+    if (moveInProgress) return TurnPhase::Moving;
+    if (dice && dice->isRolling) return TurnPhase::Rolling;
+    if (OffersAChoice()) return TurnPhase::Choosing;
+    return waitingForRoll ? TurnPhase::WaitingForRoll : TurnPhase::BetweenTurns;
+}
+
+void GameManager::EnterPhase(TurnPhase next) {
+    if (phase_ == TurnPhase::Over) return;
+    if (next != TurnPhase::Over) {
+        // Online the die can be rolled for a seat, or a value evaluated, while a move runs here.
+        if (moveInProgress) {
+            next = TurnPhase::Moving;
+        } else if (dice && dice->isRolling) {
+            next = TurnPhase::Rolling;
+        }
+    }
+    phase_ = next;
+}
+
+void GameManager::OnRollStarted() {
+    waitingForRoll = false;
+    EnterPhase(TurnPhase::Rolling);
+}
+
+void GameManager::OnRollFinished(int value) {
+    if (dice) dice->value = value;
+    EnterPhase(TurnPhase::BetweenTurns);
+    if (gameMode.Get() != GameMode::online) {
+        BeginTurn();
+    } else if (automaticallyRollAndPlay) {
+        SetMoveAutomatically();
+    } else {
+        SetMove();
+    }
+}
+
+bool GameManager::SeatMayRoll(PlayerType seat) const {
+    // Online another member's roll is heard of only when its value arrives, so the flag stays
+    // up here through that member's whole turn; its control looks ready all the while.
+    return !replaying.Get() && !gameOver && didVariantGameStart && currentPlayer &&
+           currentPlayer->playerType == seat && waitingForRoll && dice && !dice->isRolling;
+}
+
+bool GameManager::RollsByHand(PlayerType seat) const {
+    return gameMode.Get() == GameMode::local || seat == mePlayer;
+}
+
+bool GameManager::RollsByItself(PlayerType seat) const {
+    return gameMode.Get() == GameMode::vsai && seat != mePlayer;
+}
+
+bool GameManager::MayChoose(PlayerType seat, ChoiceSource source) const {
+    if (!currentPlayer || currentPlayer->playerType != seat) return false;
+    switch (source) {
+        case ChoiceSource::Tap:
+            // During a replay the record makes every choice.
+            return !replaying.Get() && RollsByHand(seat);
+        case ChoiceSource::Room:
+        case ChoiceSource::Automatic:
+            return true;
+    }
+    return false;
+}
+
+Token* GameManager::TokenOf(PlayerType seat, int tokenId) const {
+    const std::shared_ptr<Player> player = GetPlayerFromPlayerType(seat);
+    if (!player) return nullptr;
+    for (Token& t : player->tokens) {
+        if (t.TokenID == tokenId) return &t;
+    }
+    return nullptr;
+}
+
+bool GameManager::ChooseToken(PlayerType seat, int tokenId, ChoiceSource source) {
+    if (!MayChoose(seat, source)) return false;
+    Token* token = TokenOf(seat, tokenId);
+    if (!token) return false;  // an id the seat does not have starts nothing
+    if (source == ChoiceSource::Tap && gameMode.Get() == GameMode::online) {
+        // Every member moves the token when the announcement reaches it, this device included.
+        AnnounceTokenChoice(token->tokenStatus == TokenStatus::LOCKED_IN_SPAWN
+                                ? ChoiceCall::FromYard
+                                : ChoiceCall::OnBoard,
+                            tokenId);
+        return true;
+    }
+    PlayWithChosenToken(token);
+    return true;
+}
+
 void GameManager::BeginTurn() {
     if (!currentPlayer || !dice) return;
     const int v = dice->value;
@@ -69,16 +196,22 @@ void GameManager::BeginTurn() {
         MatchRecord::Pass(colour);
         currentPlayer = GetNextPlayer();
         waitingForRoll = true;
+        EnterPhase(TurnPhase::WaitingForRoll);
         OnTurnPassed();
-    } else if (CurrentSeatPlaysAutomatically()) {
+        if (gameMode.Get() == GameMode::online) playTurnAutomatically = false;
+        return;
+    }
+    EnterPhase(TurnPhase::Choosing);
+    if (CurrentSeatPlaysAutomatically()) {
         PlayAutomatically();
     } else if (movable == 1) {
         for (Token& t : currentPlayer->tokens) {
             const bool onBoard = t.tokenStatus == TokenStatus::FREE_TO_MOVE &&
-                                 t.GetParentNodeComponent() && t.GetParentNodeComponent()->interactable;
+                                 t.GetParentNodeComponent() &&
+                                 t.GetParentNodeComponent()->interactable;
             const bool inYard = t.tokenStatus == TokenStatus::LOCKED_IN_SPAWN && v == 6;
             if (onBoard || inYard) {
-                PlayWithChosenToken(&t);
+                ChooseToken(colour, t.TokenID, ChoiceSource::Automatic);
                 break;
             }
         }
@@ -97,21 +230,10 @@ void GameManager::PlayWithChosenToken(Token* token) {
 }
 
 void GameManager::OnTurnPassed() {
+    // The six hint belongs to the turn of the six; a six that moved nothing must not leave it up.
+    if (tutorialHint2) tutorialHint2->SetActive(false);
     HighlightCurrentSeat();
     ShowTutorial1IfFirstTurn();
-}
-
-void GameManager::IsInteract(int id) { onTokenMove(id); }
-
-void GameManager::onTokenMove(int id) {
-    const int index = CurrentPlayerIndex();
-    if (index < 0 || index >= static_cast<int>(players.size())) return;
-    for (Token& t : players[index]->tokens) {
-        if (t.TokenID == id) {
-            PlayWithChosenToken(&t);
-            return;
-        }
-    }
 }
 
 void GameManager::onTokenSelect(int id) {
@@ -161,8 +283,8 @@ std::shared_ptr<Player> GameManager::GetNextPlayer() {
 }
 
 bool GameManager::GameIsOver() const {
-    const int won = static_cast<int>(std::count_if(players.begin(), players.end(),
-                                                   [](const auto& p) { return p->HasWon(); }));
+    const int won = static_cast<int>(
+        std::count_if(players.begin(), players.end(), [](const auto& p) { return p->HasWon(); }));
     return won + 1 == NumberOfPlayers.Get();
 }
 
@@ -170,12 +292,14 @@ platform::Routine GameManager::MoveRoutine(Token* token) {
     std::shared_ptr<Player> seat = currentPlayer;  // the seat keeps its tokens alive
     const PlayerType colour = token->tokenType;
     platform::Transform& body = token->tokenTransform->transform;
-    // Cleared however the routine ends, also when it is stopped with its scene.
+    // Cleared however the routine ends, also when it is stopped with its scene; every end of a
+    // move that the routine reaches itself also moves the phase on (FinishMove).
     struct MoveFlag {
         bool& flag;
         explicit MoveFlag(bool& f) : flag(f) { flag = true; }
         ~MoveFlag() { flag = false; }
     } moving(moveInProgress);
+    EnterPhase(TurnPhase::Moving);
     const int from = MatchRecord::PathPosition(*token);
     std::vector<const Token*> captured;
 
@@ -187,18 +311,23 @@ platform::Routine GameManager::MoveRoutine(Token* token) {
     PlayStepSound();
 
     if (token->tokenStatus == TokenStatus::LOCKED_IN_SPAWN) {
-        if (token->originalSpawnNodeComponent) token->originalSpawnNodeComponent->interactable = false;
+        if (token->originalSpawnNodeComponent)
+            token->originalSpawnNodeComponent->interactable = false;
         token->Spawn();
         if (Node* start = token->GetParentNodeComponent()) start->AddPlayer(token);
         waitingForRoll = true;
         PlayStepSound();
         PlayCue(static_cast<int>(AudioName::Game_Pawn_Out_Of_House));
         MatchRecord::Move(*token, from, captured);
+        FinishMove();
         co_return;
     }
 
     Node* square = token->GetParentNodeComponent();
-    if (!square) co_return;
+    if (!square) {
+        FinishMove();
+        co_return;
+    }
     square->RemovePlayer(token);
     const int steps = dice ? dice->value : 0;
     for (int i = 1; i <= steps; ++i) {
@@ -206,7 +335,9 @@ platform::Routine GameManager::MoveRoutine(Token* token) {
         if (!next) break;  // only moves that fit are offered; stop at the goal regardless
         square = next;
         if (i < steps) {
-            const Vector3 target = square->IsEmpty() ? square->GetPosition() : square->GetUpPosition();
+            const Vector3 target =
+                square->IsEmpty() ? square->GetPosition() : square->GetUpPosition();
+            token->BeginStep(target);
             while (Vector3::Distance(body.position(), target) > minRangeError) {
                 const float f = smoothness * device().time.deltaTime;
                 body.localScale = Vector3::Slerp(body.localScale, token->originalScale, f);
@@ -216,6 +347,7 @@ platform::Routine GameManager::MoveRoutine(Token* token) {
                     // The match ended under the move (a variant ran out): the token stays on
                     // the square it was passing, and nothing more happens.
                     square->AddPlayer(token);
+                    FinishMove();
                     co_return;
                 }
             }
@@ -226,8 +358,13 @@ platform::Routine GameManager::MoveRoutine(Token* token) {
         const bool occupied = !square->IsEmpty();
         const bool noCapture =
             occupied && (!square->allowsKilling || !HoldsOtherColour(*square, colour));
-        if (noCapture) break;
+        if (noCapture) {
+            // The square settles the token into its stack; it hops there all the same.
+            token->BeginStep(square->GetPosition());
+            break;
+        }
         const Vector3 target = square->GetPosition();
+        token->BeginStep(target);
         for (;;) {
             if (token->IsColliding()) {
                 while (Token* victim = square->GetPlayerToKill(token)) {
@@ -242,12 +379,13 @@ platform::Routine GameManager::MoveRoutine(Token* token) {
             co_await NextFrame{};
             if (gameOver) {
                 square->AddPlayer(token);
+                FinishMove();
                 co_return;
             }
         }
         if (hasKilled) {
             if (colour == mePlayer) {
-                PlayCue(device().random.Range(0, 2) == 0
+                PlayCue(device().cosmeticRandom.Range(0, 2) == 0
                             ? static_cast<int>(AudioName::Game_Cut_Another_Player_1)
                             : static_cast<int>(AudioName::Game_Cut_Another_Player_2));
             } else {
@@ -271,6 +409,7 @@ platform::Routine GameManager::MoveRoutine(Token* token) {
             if (gameMode.Get() == GameMode::online || GameIsOver()) {
                 if (colour == mePlayer) hasPlayerWon = true;
                 EndGame();
+                FinishMove();
                 co_return;
             }
             AnnounceFinish(colour);
@@ -282,6 +421,16 @@ platform::Routine GameManager::MoveRoutine(Token* token) {
     }
     hasKilled = false;
     waitingForRoll = true;
+    FinishMove();
+}
+
+void GameManager::FinishMove() {
+    moveInProgress = false;
+    // The turn goes on with whatever it now waits for: as a rule the next roll; online a value
+    // evaluated under the move may have offered a choice already.
+    EnterPhase(OffersAChoice()  ? TurnPhase::Choosing
+               : waitingForRoll ? TurnPhase::WaitingForRoll
+                                : TurnPhase::BetweenTurns);
 }
 
 platform::Routine GameManager::KillOpponent(Token* victim) {
@@ -290,7 +439,8 @@ platform::Routine GameManager::KillOpponent(Token* victim) {
     platform::GameObject* effect =
         device().Instantiate(captureEffects[c], body.position(), body.rotation());
     device().Destroy(effect, 3);
-    if (auto* r = victim->tokenTransform->GetComponent<platform::MeshRenderer>()) r->enabled = false;
+    if (auto* r = victim->tokenTransform->GetComponent<platform::MeshRenderer>())
+        r->enabled = false;
     victim->Despawn();
     co_await platform::WaitForSeconds{1};
     body.localScale = victim->originalScale;

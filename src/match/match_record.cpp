@@ -1,6 +1,7 @@
 #include "match/match_record.h"
 
 #include <cstdio>
+
 #include <nlohmann/json.hpp>
 
 #include "match/node.h"
@@ -10,7 +11,16 @@
 
 using Json = nlohmann::ordered_json;
 
-MatchRecord* MatchRecord::Active() { return current.Get().get(); }
+MatchRecord* MatchRecord::Active() {
+    // Once this device has left the match, whatever still reaches its engine is no part of it.
+    MatchRecord* r = current.Get().get();
+    return r && !r->exited_ ? r : nullptr;
+}
+
+MatchRecord* MatchRecord::Playing() {
+    MatchRecord* r = Active();
+    return r && r->setUp_ && !r->ended_ ? r : nullptr;
+}
 
 namespace {
 Json Colours(const std::vector<PlayerType>& list) {
@@ -18,24 +28,66 @@ Json Colours(const std::vector<PlayerType>& list) {
     for (PlayerType t : list) a.push_back(ToString(t));
     return a;
 }
+
+// The variant's name, or null for a match without one.
+Json VariantJson(MatchVariant variant) {
+    const std::optional<std::string_view> name = VariantName(variant);
+    return name ? Json(std::string(*name)) : Json(nullptr);
+}
+
+std::vector<PlayerType> ColoursOf(const std::vector<const Token*>& tokens) {
+    std::vector<PlayerType> colours;
+    for (const Token* t : tokens) colours.push_back(t->tokenType);
+    return colours;
+}
 }  // namespace
 
-void MatchRecord::Setup(GameMode mode, const std::vector<PlayerType>& seats, PlayerType localSeat,
-                        PlayerType first) {
-    MatchRecord* r = Active();
-    if (!r) return;
+void MatchRecord::Setup(GameMode mode, MatchVariant variant, const std::vector<PlayerType>& seats,
+                        PlayerType localSeat, PlayerType first, int board,
+                        const std::vector<SeatPlayer>& players) {
+    if (MatchRecord* r = current.Get().get()) {
+        r->WriteSetup(mode, variant, seats, localSeat, first, board, players);
+    }
+    MatchEvents::Started({mode, variant, seats, localSeat, first});
+}
+
+void MatchRecord::WriteSetup(GameMode mode, MatchVariant variant,
+                             const std::vector<PlayerType>& seats, PlayerType localSeat,
+                             PlayerType first, int board, const std::vector<SeatPlayer>& players) {
+    // A program may play several matches (the window's play-again): each has its own record.
+    rolls_ = 0;
+    ended_ = false;
+    exited_ = false;
+    setUp_ = true;
+    order_.clear();
+    variant_ = variant;
+    reason_ = MatchEndReason::finished;
     Json safe = Json::array();
     for (int s : {0, 8, 13, 21, 26, 34, 39, 47}) safe.push_back(squares::TrackName(s));
     Json j;
     j["e"] = "setup";
     j["mode"] = ToString(mode);
+    j["variant"] = VariantJson(variant);
     j["players"] = seats.size();
     j["seats"] = Colours(seats);
     j["localSeat"] = ToString(localSeat);
     j["first"] = ToString(first);
     j["safe"] = safe;
-    j["seed"] = r->seed_;
-    r->Write(j.dump());
+    j["seed"] = seed_;
+    if (board >= 0) j["board"] = board;
+    if (!players.empty()) {
+        Json list = Json::array();
+        for (const SeatPlayer& p : players) {
+            Json m;
+            m["seat"] = ToString(p.seat);
+            m["name"] = p.name;
+            m["remote"] = p.remote;
+            m["party"] = p.party;
+            list.push_back(m);
+        }
+        j["members"] = list;
+    }
+    Write(j.dump());
 }
 
 void MatchRecord::Roll(PlayerType seat, int value) {
@@ -51,7 +103,12 @@ void MatchRecord::Roll(PlayerType seat, int value) {
 
 void MatchRecord::Move(const Token& token, int from, const std::vector<const Token*>& captured) {
     MatchRecord* r = Active();
-    if (!r) return;
+    if (r) r->WriteMove(token, from, captured);
+    MatchEvents::MoveEnded(token.tokenType, ColoursOf(captured));
+}
+
+void MatchRecord::WriteMove(const Token& token, int from,
+                            const std::vector<const Token*>& captured) {
     Json victims = Json::array();
     for (const Token* v : captured) {
         Json c;
@@ -67,7 +124,7 @@ void MatchRecord::Move(const Token& token, int from, const std::vector<const Tok
     j["to"] = PathPosition(token);
     j["square"] = SquareOf(token);
     j["captured"] = victims;
-    r->Write(j.dump());
+    Write(j.dump());
 }
 
 void MatchRecord::Pass(PlayerType seat) {
@@ -80,17 +137,19 @@ void MatchRecord::Pass(PlayerType seat) {
 }
 
 void MatchRecord::Finish(PlayerType seat, int place) {
-    MatchRecord* r = Active();
-    if (!r) return;
-    Json j;
-    j["e"] = "finish";
-    j["seat"] = ToString(seat);
-    j["place"] = place;
-    r->Write(j.dump());
+    if (MatchRecord* r = Active()) {
+        Json j;
+        j["e"] = "finish";
+        j["seat"] = ToString(seat);
+        j["place"] = place;
+        r->Write(j.dump());
+    }
+    MatchEvents::SeatFinished(seat, place);
 }
 
 void MatchRecord::Leave(PlayerType seat) {
-    MatchRecord* r = Active();
+    // Who leaves once the match is over leaves no part of it.
+    MatchRecord* r = Playing();
     if (!r) return;
     Json j;
     j["e"] = "leave";
@@ -98,15 +157,45 @@ void MatchRecord::Leave(PlayerType seat) {
     r->Write(j.dump());
 }
 
-void MatchRecord::End(const std::vector<PlayerType>& order) {
-    MatchRecord* r = Active();
-    if (!r || r->ended_) return;
-    r->ended_ = true;
-    r->order_ = order;
+void MatchRecord::Auto(PlayerType seat, const char* play) {
+    MatchRecord* r = Playing();
+    if (!r) return;
     Json j;
-    j["e"] = "end";
-    j["order"] = Colours(order);
+    j["e"] = "auto";
+    j["seat"] = ToString(seat);
+    j["play"] = play;
     r->Write(j.dump());
+}
+
+void MatchRecord::Host(PlayerType seat) {
+    MatchRecord* r = Playing();
+    if (!r) return;
+    Json j;
+    j["e"] = "host";
+    j["seat"] = ToString(seat);
+    r->Write(j.dump());
+}
+
+void MatchRecord::Exit() {
+    MatchRecord* r = Playing();
+    if (!r) return;
+    r->exited_ = true;
+    Json j;
+    j["e"] = "exit";
+    r->Write(j.dump());
+}
+
+void MatchRecord::End(const std::vector<PlayerType>& order, MatchEndReason reason) {
+    if (MatchRecord* r = Active(); r && !r->ended_) {
+        r->ended_ = true;
+        r->order_ = order;
+        r->reason_ = reason;
+        Json j;
+        j["e"] = "end";
+        j["order"] = Colours(order);
+        r->Write(j.dump());
+    }
+    MatchEvents::Ended(order, reason);
 }
 
 std::string MatchRecord::SquareOf(const Token& token) {

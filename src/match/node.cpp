@@ -11,7 +11,8 @@ using platform::Vector3;
 
 void Node::Start() {
     gameManager_ = GameManager::instance.Get().Get();
-    if (auto* r = gameObject().GetComponent<platform::MeshRenderer>()) defaultMaterial = r->material;
+    if (auto* r = gameObject().GetComponent<platform::MeshRenderer>())
+        defaultMaterial = r->material;
 }
 
 std::vector<Token*>& Node::ListOf(PlayerType colour) {
@@ -69,9 +70,13 @@ Token* Node::GetPlayerToKill(const Token* killer) const {
     return nullptr;
 }
 
-Vector3 Node::GetPosition() const { return transform().position() + offset; }
+Vector3 Node::GetPosition() const {
+    return transform().position() + offset;
+}
 
-Vector3 Node::GetUpPosition() const { return transform().position() + offset * 2.0f; }
+Vector3 Node::GetUpPosition() const {
+    return transform().position() + offset * 2.0f;
+}
 
 bool Node::IsEmpty() const {
     return bluePlayers.empty() && greenPlayers.empty() && redPlayers.empty() &&
@@ -83,16 +88,12 @@ void Node::Interact() {
     GameManager* gm = gameManager_ ? gameManager_ : GameManager::instance.Get().Get();
     if (!gm || !gm->currentPlayer) return;
     const PlayerType current = gm->currentPlayer->playerType;
-    if (current != gm->mePlayer && GameManager::gameMode.Get() != GameMode::local) return;
+    if (!gm->MayChoose(current, ChoiceSource::Tap)) return;
     Unhighlight();
+    // The square moves the first of the current seat's tokens on it.
     const auto& mine = ListOf(current);
     if (mine.empty()) return;
-    Token* token = mine.front();
-    if (GameManager::gameMode.Get() == GameMode::online) {
-        gm->AnnounceTokenChoice("onTokenMove", token->TokenID);
-    } else {
-        gm->PlayWithChosenToken(token);
-    }
+    gm->ChooseToken(current, mine.front()->TokenID, ChoiceSource::Tap);
 }
 
 void Node::MarkPath(bool on) {
@@ -110,9 +111,13 @@ void Node::MarkPath(bool on) {
     }
 }
 
-void Node::Highlight() { MarkPath(true); }
+void Node::Highlight() {
+    MarkPath(true);
+}
 
-void Node::Unhighlight() { MarkPath(false); }
+void Node::Unhighlight() {
+    MarkPath(false);
+}
 
 void Node::OnPointerOver() {
     GameManager* gm = gameManager_;
@@ -132,7 +137,9 @@ void Node::OnPointerExit() {
     }
 }
 
-void Node::Update() { Settle(); }
+void Node::Update() {
+    Settle();
+}
 
 void Node::Settle() {
     const size_t k = players.size();
@@ -153,8 +160,7 @@ void Node::Settle() {
         Vector3 target = point ? point->position() : GetPosition();
         Vector3 p = t.position();
         t.SetPosition(p + (target - p) * smoothness);
-        t.localScale = Vector3::Slerp(t.localScale,
-                                      players[i]->originalScale * scaleMultipliers[layoutIndex],
-                                      smoothness);
+        t.localScale = Vector3::Slerp(
+            t.localScale, players[i]->originalScale * scaleMultipliers[layoutIndex], smoothness);
     }
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "match/board_rules.h"
 #include "match/match_types.h"
 #include "platform/behaviour.h"
 #include "platform/device.h"
@@ -16,7 +17,7 @@ class Token;
 // A square of the board: its successor, the turn-off into a home column, whether captures
 // happen here, and the tokens standing on it in order of arrival.
 class Node : public platform::Behaviour {
-public:
+  public:
     bool allowsKilling = true;
     bool interactable = false;
     Node* nextNode = nullptr;
@@ -26,6 +27,9 @@ public:
     Node* nextToEntranceNode = nullptr;
     bool isEntrance = false;
     PlayerType affectedPlayerType = PlayerType::BLUE;
+    // Which square of the board this is, for the rules that work on positions (set by the
+    // board's builder; none on a square made by hand).
+    rules::BoardSquare square;
     platform::Prefab stackLayoutTemplate;
     platform::Ref<platform::GameObject> stackLayout;
     float smoothness = 0.2f;
@@ -59,7 +63,7 @@ public:
 
     std::vector<Token*>& ListOf(PlayerType colour);
 
-private:
+  private:
     // The successor for that colour, without a sound.
     Node* NextFor(PlayerType colour) const;
     void MarkPath(bool on);

@@ -7,7 +7,7 @@
 
 // One seat of a match with its four tokens.
 class Player {
-public:
+  public:
     // Builds the seat: token k on yard slot k with token object k, TokenID k + 1.
     Player(PlayerType colour, const std::array<platform::GameObject*, 4>& spawnNodes,
            const std::array<platform::GameObject*, 4>& tokenObjects);

@@ -10,6 +10,6 @@ class Image;
 
 // The local colour indicator: a row of images showing the local seat's colour.
 class PlayerUi : public platform::Behaviour {
-public:
+  public:
     std::vector<platform::Image*> palyerUiColor;
 };

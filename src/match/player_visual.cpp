@@ -7,5 +7,6 @@
 void PlayerVisual::Start() {
     auto* constraint = gameObject().GetComponent<platform::LookAtConstraint>();
     if (!constraint) constraint = gameObject().AddComponent<platform::LookAtConstraint>();
-    if (platform::Camera* cam = platform::Camera::main()) constraint->AddSource(cam->gameObject(), 1);
+    if (platform::Camera* cam = platform::Camera::main())
+        constraint->AddSource(cam->gameObject(), 1);
 }

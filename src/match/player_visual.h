@@ -4,6 +4,6 @@
 
 // Keeps a label or sticker of a token facing the camera.
 class PlayerVisual : public platform::Behaviour {
-public:
+  public:
     void Start() override;
 };

@@ -11,17 +11,20 @@ void RollDiceButton::Start() {
         device().random.Range(lowerGuaranteedDiceRollValue, upperGuaranteedDiceRollValue + 1);
 }
 
-bool RollDiceButton::IsLocalSeat() const { return gm_ && playerType == gm_->mePlayer; }
+bool RollDiceButton::IsLocalSeat() const {
+    return gm_ && playerType == gm_->mePlayer;
+}
 
 void RollDiceButton::Update() {
     if (!gm_ || !gm_->isStarted) return;
     const GameMode mode = GameManager::gameMode.Get();
-    // Once the match has ended the board stands still: nobody rolls behind the end panels.
-    // Nobody rolls behind a variant's intro either: the match begins when it is dismissed.
-    isInteractive = !gm_->gameOver && gm_->didVariantGameStart && gm_->currentPlayer &&
-                    gm_->currentPlayer->playerType == playerType && gm_->waitingForRoll &&
-                    diceCube && !diceCube->isRolling;
-    if (mode == GameMode::vsai && isInteractive && !IsLocalSeat()) {
+    // The match says when the seat may roll: in its turn, with the die still, and never behind
+    // the end panels, a variant's intro or during a replay (the record gives every die value).
+    isInteractive = gm_->SeatMayRoll(playerType);
+    // Nor while game time stands still (the pause panel offline, a full-screen advert): a roll
+    // started then would be a roll taken while the match is stopped.
+    isInteractive = isInteractive && device().time.timeScale > 0;
+    if (isInteractive && gm_->RollsByItself(playerType)) {
         isInteractive = false;
         RolllDiceRPC();
     }
@@ -30,7 +33,8 @@ void RollDiceButton::Update() {
     }
     if (diceRollCollider) diceRollCollider->enabled = isInteractive;
     if (IsLocalSeat() && gm_->tutorialHint3) {
-        const bool localTurn = gm_->currentPlayer && gm_->currentPlayer->playerType == gm_->mePlayer;
+        const bool localTurn =
+            gm_->currentPlayer && gm_->currentPlayer->playerType == gm_->mePlayer;
         gm_->tutorialHint3->SetActive(isInteractive && localTurn);
     }
     if (animator) animator->SetBool("isInteractive", isInteractive);
@@ -42,24 +46,28 @@ void RollDiceButton::HideTutorialHints13() {
 }
 
 void RollDiceButton::OnTap() {
-    if (!gm_ || !isInteractive) return;
-    if (GameManager::gameMode.Get() == GameMode::local) {
-        RolllDiceRPC();
-        return;
+    if (!RollsOnButton()) return;
+    // Pass-and-play has no turn clock, and its hints stay for the seat they were shown to.
+    if (GameManager::gameMode.Get() != GameMode::local) {
+        if (gm_->playerTime) gm_->playerTime->SetFillAmount(1);
+        HideTutorialHints13();
     }
-    if (!IsLocalSeat()) return;
-    if (gm_->playerTime) gm_->playerTime->SetFillAmount(1);
-    HideTutorialHints13();
     RolllDiceRPC();
 }
 
+bool RollDiceButton::RollsOnButton() const {
+    return gm_ && isInteractive && gm_->RollsByHand(playerType);
+}
+
 void RollDiceButton::DiceRollBtn() {
-    if (!gm_ || !isInteractive) return;
+    if (!RollsOnButton()) return;
+    // A roll from the button answers the hints that ask for one, as a tap on the die does.
+    HideTutorialHints13();
     if (GameManager::gameMode.Get() == GameMode::local) {
         Debug::Log("roll");
         if (gm_->RollDice) gm_->RollDice->SetActive(true);
         RolllDiceRPC();
-    } else if (IsLocalSeat()) {
+    } else {
         Debug::Log("roll Ai");
         if (gm_->RollDice) gm_->RollDice->SetActive(false);
         RolllDiceRPC();

@@ -11,7 +11,7 @@ class GameManager;
 // A seat's roll control at its corner of the board: decides every frame whether its seat may
 // roll, rolls when tapped (a computer seat at once), and chooses the die's value in advance.
 class RollDiceButton : public platform::Behaviour {
-public:
+  public:
     static constexpr int lowerGuaranteedDiceRollValue = 4;
     static constexpr int upperGuaranteedDiceRollValue = 8;
     static constexpr float percentageToKillEnemy = 0.33f;
@@ -37,8 +37,10 @@ public:
     void ResetRiggedRandomValues();
     // The roll the host makes for an idle online seat.
     void PlayTurnAutomaticallyOnline();
+    // True when a press of the on-screen roll button would roll for this seat now.
+    bool RollsOnButton() const;
 
-private:
+  private:
     bool IsLocalSeat() const;
     void HideTutorialHints13();
     GameManager* gm_ = nullptr;

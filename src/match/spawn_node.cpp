@@ -4,9 +4,13 @@
 #include "match/node.h"
 #include "match/token.h"
 
-void SpawnNode::Start() { gameManager_ = GameManager::instance.Get().Get(); }
+void SpawnNode::Start() {
+    gameManager_ = GameManager::instance.Get().Get();
+}
 
-platform::Vector3 SpawnNode::GetPosition() const { return transform().position() + offset; }
+platform::Vector3 SpawnNode::GetPosition() const {
+    return transform().position() + offset;
+}
 
 void SpawnNode::Update() {
     if (!token || token->tokenStatus != TokenStatus::LOCKED_IN_SPAWN || !token->tokenTransform) {
@@ -20,17 +24,7 @@ void SpawnNode::Update() {
 void SpawnNode::Interact() {
     GameManager* gm = gameManager_ ? gameManager_ : GameManager::instance.Get().Get();
     if (!interactable || !gm || !token) return;
-    const GameMode mode = GameManager::gameMode.Get();
-    const bool localTurn = gm->currentPlayer && gm->currentPlayer->playerType == gm->mePlayer;
-    if (mode == GameMode::local) {
-        interactable = false;
-        gm->PlayWithChosenToken(token);
-    } else if (mode == GameMode::vsai) {
-        if (!localTurn) return;
-        interactable = false;
-        gm->PlayWithChosenToken(token);
-    } else if (localTurn) {
-        interactable = false;
-        gm->AnnounceTokenChoice("IsInteract", token->TokenID);
-    }
+    if (!gm->MayChoose(token->tokenType, ChoiceSource::Tap)) return;
+    interactable = false;
+    gm->ChooseToken(token->tokenType, token->TokenID, ChoiceSource::Tap);
 }

@@ -9,7 +9,7 @@ class Token;
 
 // A yard slot: where one token waits until a six brings it onto its colour's start square.
 class SpawnNode : public platform::Behaviour {
-public:
+  public:
     Node* nextNode = nullptr;
     Token* token = nullptr;
     bool interactable = false;
@@ -24,6 +24,6 @@ public:
     // A tap: brings the slot's token into play when the slot is marked and the seat may act.
     void Interact();
 
-private:
+  private:
     GameManager* gameManager_ = nullptr;
 };

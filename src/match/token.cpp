@@ -3,6 +3,7 @@
 #include "match/node.h"
 #include "match/spawn_node.h"
 #include "match/token_component.h"
+#include "match/token_hop.h"
 
 using platform::GameObject;
 
@@ -21,12 +22,23 @@ void Token::Create(PlayerType colour, GameObject* spawnNode, GameObject* tokenOb
     originalScale = tokenObject->transform.localScale;
     tokenComponent = tokenObject->GetComponent<TokenComponent>();
     if (tokenComponent) tokenComponent->tokenInstance = this;
+    if (TokenHop* hop = Hop()) {
+        // The board under the token: where its squares stand.
+        const GameObject* square =
+            originalSpawnNodeComponent && originalSpawnNodeComponent->nextNode
+                ? &originalSpawnNodeComponent->nextNode->gameObject()
+                : spawnNode;
+        hop->groundY = square->transform.position().y;
+        hop->Cancel();
+    }
 }
 
 void Token::Spawn() {
     tokenStatus = TokenStatus::FREE_TO_MOVE;
     if (originalSpawnNodeComponent && originalSpawnNodeComponent->nextNode) {
         parentNode = &originalSpawnNodeComponent->nextNode->gameObject();
+        // Out of the yard with a hop onto the start square, which settles it into place.
+        BeginStep(originalSpawnNodeComponent->nextNode->GetPosition());
     }
 }
 
@@ -37,6 +49,15 @@ void Token::Despawn() {
     tokenTransform->transform.SetRotation(platform::Quaternion::Identity());
     tokenStatus = TokenStatus::LOCKED_IN_SPAWN;
     parentNode = originalSpawnNode;
+    if (TokenHop* hop = Hop()) hop->Cancel();
+}
+
+void Token::BeginStep(platform::Vector3 target) {
+    if (TokenHop* hop = Hop()) hop->Begin(target);
+}
+
+TokenHop* Token::Hop() const {
+    return tokenTransform ? tokenTransform->GetComponent<TokenHop>() : nullptr;
 }
 
 Node* Token::GetParentNodeComponent() const {
@@ -44,7 +65,9 @@ Node* Token::GetParentNodeComponent() const {
     return parentNode->GetComponent<Node>();
 }
 
-bool Token::IsColliding() const { return tokenComponent && tokenComponent->isColliding; }
+bool Token::IsColliding() const {
+    return tokenComponent && tokenComponent->isColliding;
+}
 
 void Token::Interact() {
     if (tokenStatus == TokenStatus::LOCKED_IN_SPAWN) {

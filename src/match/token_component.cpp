@@ -5,12 +5,9 @@
 
 void TokenComponent::OnTap() {
     GameManager* gm = GameManager::instance.Get().Get();
-    if (!gm || !gm->currentPlayer || !tokenInstance) return;
-    const PlayerType colour = tokenInstance->tokenType;
-    if (colour != gm->currentPlayer->playerType) return;
-    if (colour == gm->mePlayer || GameManager::gameMode.Get() == GameMode::local) {
-        tokenInstance->Interact();
-    }
+    if (!gm || !tokenInstance) return;
+    // A tap on a token is a tap on its square or its yard slot, if its seat may choose by tap.
+    if (gm->MayChoose(tokenInstance->tokenType, ChoiceSource::Tap)) tokenInstance->Interact();
 }
 
 void TokenComponent::OnPointerOver() {
@@ -23,9 +20,13 @@ void TokenComponent::OnPointerExit() {
     }
 }
 
-void TokenComponent::OnTriggerEnter(platform::Collider&) { isColliding = true; }
+void TokenComponent::OnTriggerEnter(platform::Collider&) {
+    isColliding = true;
+}
 
-void TokenComponent::OnTriggerExit(platform::Collider&) { isColliding = false; }
+void TokenComponent::OnTriggerExit(platform::Collider&) {
+    isColliding = false;
+}
 
 void TokenComponent::SetPartySprite(platform::SpritePtr sprite) {
     if (partySprite) partySprite->sprite = std::move(sprite);

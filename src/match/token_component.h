@@ -9,7 +9,7 @@ class Token;
 // The behaviour on each token object: taps and pointing, its trigger volume, its sticker and
 // its dance.
 class TokenComponent : public platform::Behaviour {
-public:
+  public:
     static constexpr const char* ANIMATOR_DANCE = "Dance";
 
     bool isColliding = false;
@@ -18,6 +18,8 @@ public:
     platform::Animator* tokenAnimator = nullptr;
     platform::GameObject* arrowMarker = nullptr;
     platform::GameObject* glowMarker = nullptr;
+    // The token's number over it, shown while its seat picks a token on this device.
+    platform::GameObject* numberBadge = nullptr;
 
     // A tap acts only for the seat whose turn it is, and only when that seat is played on this
     // device or the match is pass-and-play.

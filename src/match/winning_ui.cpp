@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "core/screen_fader.h"
 #include "platform/game_object.h"
 #include "platform/ui/text.h"
-#include "ui/screen_fader.h"
 
 void WinningUI::AnimateWinnnerText(PlayerType colour) {
     static constexpr const char* TRIGGERS[4] = {"BluePlayerHasWon", "GreenPlayerHasWon",
@@ -28,5 +28,7 @@ void WinningUI::Disable() {
 }
 
 void WinningUI::Credits() {
-    if (fader) fader->FadeTo("CreditsScene");
+    if (!fader || leaving_) return;
+    leaving_ = true;
+    fader->FadeTo("CreditsScene");
 }

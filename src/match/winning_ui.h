@@ -14,7 +14,7 @@ class ScreenFader;
 
 // A winner banner the scene can bind: names the winning colour and plays its animation.
 class WinningUI : public platform::Behaviour {
-public:
+  public:
     platform::Text* winningPlayerText = nullptr;
     platform::Animator* animator = nullptr;
     std::array<platform::GameObject*, 4> Players{};  // by PlayerType
@@ -23,9 +23,10 @@ public:
     void AnimateWinnnerText(PlayerType colour);
     // Hides all four winner figures.
     void Disable();
-    // Fades out to the credits.
+    // Fades out to the credits (once, however often it is pressed).
     void Credits();
 
-private:
+  private:
     platform::Routine DisableLater();
+    bool leaving_ = false;
 };

@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 
-#include "match/game_manager.h"
+#include "match/match_settings.h"
+#include "online/connection_notice.h"
 #include "online/quick_match.h"
 #include "platform/device.h"
 #include "platform/game_object.h"
@@ -17,7 +19,6 @@
 #include "platform/ui/input_field.h"
 #include "platform/ui/text.h"
 #include "services/audio_manager.h"
-#include "ui/main_menu_ui.h"
 
 using platform::net::CallInfo;
 using platform::net::CallOptions;
@@ -70,12 +71,12 @@ NetworkClient& Lobby::client() const {
 }
 
 std::string Lobby::ThemeTag() {
-    switch (MainMenuUI::selectedMode.Get()) {
-        case MainMenuUI::Mode::Political:
+    switch (MatchSettings::Current().theme) {
+        case MatchTheme::Political:
             return online::THEME_POLITICAL;
-        case MainMenuUI::Mode::Filmy:
+        case MatchTheme::Filmy:
             return online::THEME_FILMY;
-        case MainMenuUI::Mode::Cricket:
+        case MatchTheme::Cricket:
             break;
     }
     return "";
@@ -93,7 +94,7 @@ void Lobby::OnEnable() {
     // Opened again: the callbacks of the time the panel was hidden were not heard.
     if (started_) Refresh();
     // The play menu's count comes with the way in: the 3 and 4 buttons make rooms of that size.
-    numberOfPlayers = static_cast<uint8_t>(GameManager::NumberOfPlayers.Get());
+    numberOfPlayers = static_cast<uint8_t>(MatchSettings::Current().numberOfPlayers);
     ShowCount(numberOfPlayers);
 }
 
@@ -111,6 +112,12 @@ void Lobby::Start() {
     started_ = true;
     client().AddCallbackTarget(this);
     registered_ = true;
+    // A room this device is still in belongs to a match or a waiting room it has left: out of
+    // it first, or the lobby would wait for a connection that is busy with that room.
+    if (client().InRoom()) {
+        Debug::Log("Leaving the room of an earlier match before the lobby opens");
+        client().LeaveRoom();
+    }
     Show(StartGameButton, false);
     Show(ClientWaiting, false);
     Show(MasterWaiting, false);
@@ -119,7 +126,7 @@ void Lobby::Start() {
 }
 
 void Lobby::Refresh() {
-    if (GameManager::gameMode.Get() != GameMode::online) return;
+    if (MatchSettings::Current().gameMode != GameMode::online) return;
     // Members follow the host's level loads: the match starts that way.
     client().automaticallySyncScene = true;
     if (client().IsDisconnected()) {
@@ -144,32 +151,55 @@ void Lobby::Connect() {
     }
 }
 
+std::string Lobby::RoomCountLine(int members, int capacity) {
+    return std::to_string(members) + " of " + std::to_string(capacity) +
+           (capacity == 1 ? " player" : " players");
+}
+
+std::string Lobby::CountdownLine(float secondsLeft) {
+    // Whole seconds, halves to the even neighbour (the default rounding of nearbyint); never
+    // below 0 in the last frame.
+    char text[64];
+    std::snprintf(text, sizeof text, "Starting against the computer in %.0f s",
+                  static_cast<double>(std::max(0.0f, std::nearbyint(secondsLeft))));
+    return text;
+}
+
+void Lobby::ShowRoomCount() {
+    // Every member counts the room it is in: the count needs no word from the host.
+    const platform::net::Room* room = client().CurrentRoom();
+    const std::string line =
+        room ? RoomCountLine(static_cast<int>(client().PlayerList().size()), room->maxPlayers) : "";
+    if (roomCountText && roomCountText->text != line) SetText(roomCountText, line);
+}
+
 void Lobby::Update() {
+    ShowRoomCount();
     if (!startCountdownToCheckForPlayers) return;
     countdownCounterForCheckingPlayer -= device().time.deltaTime;
-    // Whole seconds, halves to the even neighbour (the default rounding of nearbyint).
-    char text[32];
-    std::snprintf(text, sizeof text, "%.0f s",
-                  static_cast<double>(std::nearbyint(countdownCounterForCheckingPlayer)));
-    SetText(coundownTimerForCheckingPlayersText, text);
+    SetText(coundownTimerForCheckingPlayersText, CountdownLine(countdownCounterForCheckingPlayer));
     if (countdownCounterForCheckingPlayer >= 0) return;
 
-    // Nobody came: the host plays against the computer instead.
+    // Nobody came: the host plays against the computer instead, and is told so.
     StopCountdown();
+    SetText(fallbackNotice, FALLBACK_NOTICE);
+    Debug::Log(FALLBACK_NOTICE);
     if (client().InRoom()) {
         networkView->Call("GotoMenuClientRPC", Target::Others);
         client().LeaveRoom();
     }
-    GameManager::IsFirstVariant = false;
-    GameManager::IsSecondVariant = false;
-    GameManager::NumberOfPlayers = 2;
-    GameManager::gameMode = GameMode::vsai;
-    if (mainMenu) mainMenu->StartGame();
+    MatchSettings& settings = MatchSettings::Current();
+    settings.isFirstVariant = false;
+    settings.isSecondVariant = false;
+    settings.numberOfPlayers = 2;
+    settings.gameMode = GameMode::vsai;
+    if (startGame) startGame();
     PlaySound(static_cast<int>(AudioName::Menu_Play));
 }
 
 void Lobby::StopCountdown() {
     startCountdownToCheckForPlayers = false;
+    SetText(coundownTimerForCheckingPlayersText, "");
 }
 
 // ---- The room service's callbacks
@@ -218,6 +248,8 @@ void Lobby::OnRoomListUpdate(const std::vector<RoomInfo>& rooms) {
 
 void Lobby::OnJoinedRoom() {
     SetText(joinFailedText, "");
+    SetText(fallbackNotice, "");
+    quickMatching_ = false;
     if (client().IsMasterClient()) {
         selectedPartyList.assign(4, -1);
         slotMembers_ = {};
@@ -235,6 +267,13 @@ void Lobby::OnJoinedRoom() {
 
 void Lobby::OnJoinFailed(const JoinFailure& failure) {
     Debug::Log("Joining a room failed: " + failure.message);
+    if (quickMatching_ && failure.operation == RoomOperation::JoinOrCreate &&
+        quickRoomNumber_ < online::QUICK_ROOMS_TRIED) {
+        // Full, playing already or of another theme: the next quick room.
+        JoinOrCreate(online::QuickRoomName(numberOfPlayers, ++quickRoomNumber_), true);
+        return;
+    }
+    quickMatching_ = false;
     if (failure.operation == RoomOperation::JoinRandom) {
         Show(ClientWaiting, false);
         if (client().InRoom()) client().LeaveRoom();
@@ -244,6 +283,25 @@ void Lobby::OnJoinFailed(const JoinFailure& failure) {
     }
     // The lobby stays where it is, so the player may try again; the service's words say why.
     ShowJoinFailure(failure.message);
+}
+
+void Lobby::OnDisconnected(platform::net::DisconnectCause cause) {
+    if (cause == platform::net::DisconnectCause::ClientDisconnect) return;
+    // Out of every room: the waiting room, its countdown and a quick match that was looking
+    // for a room all stop.
+    ExitWindow();
+    quickMatching_ = false;
+    Show(LobbyObject, false);
+    roomListReceived = false;
+    const std::string text = online::ConnectionNotice(cause, client().disconnectReason());
+    Debug::LogWarning("Lobby: " + text);
+    SetText(connectionLostText, text);
+    Show(connectionLostPanel, true);
+}
+
+void Lobby::CloseConnectionNotice() {
+    Show(connectionLostPanel, false);
+    if (backToMenu) backToMenu();
 }
 
 void Lobby::ShowJoinFailure(const std::string& text) {
@@ -309,7 +367,7 @@ void Lobby::JoinOrCreate(const std::string& name, bool visible) {
 void Lobby::CreateNamedRoom(bool visible) {
     Show(createRoomList, false);
     std::string name = createRoomText ? createRoomText->text() : "";
-    if (name.empty()) name = "VESSA_ROOM" + std::to_string(device().random.Range(1, 999));
+    if (name.empty()) name = "VESSA_ROOM" + std::to_string(device().cosmeticRandom.Range(1, 999));
     JoinOrCreate(name, visible);
 }
 
@@ -321,32 +379,28 @@ void Lobby::PCreate4P() {
     CreateNamedRoom(true);
 }
 
-void Lobby::QuickMatchOf(int maxPlayers, int largestCount, int capacity) {
+void Lobby::QuickMatchOf(int players) {
     if (!roomListReceived) return;
     Show(createRoomList, false);
-    if (capacity > 0) numberOfPlayers = static_cast<uint8_t>(capacity);
-    for (const RoomInfo& r : roomInfo) {
-        if (r.maxPlayers == maxPlayers && r.playerCount <= largestCount) {
-            JoinOrCreate(r.name, true);
-            return;
-        }
-    }
-    JoinOrCreate("Vessa_ROOM" + std::to_string(device().random.Range(1, 1000)), true);
+    numberOfPlayers = static_cast<uint8_t>(players);
+    // The rooms every program's quick match uses, whoever comes first: a window and a headless
+    // program meet in the same room.
+    quickMatching_ = true;
+    quickRoomNumber_ = 0;
+    JoinOrCreate(online::QuickRoomName(players, quickRoomNumber_), true);
 }
 
 void Lobby::QuickMatch() {
-    // The rooms it would make itself: as written down, it took only rooms for four but made rooms
-    // of the chosen size, so two players pressing it for a game of two never met.
-    QuickMatchOf(numberOfPlayers, numberOfPlayers - 1, 0);
+    QuickMatchOf(numberOfPlayers);
 }
 
 void Lobby::TwoPlayerQuickMatch() {
     // A room it makes is for two, as the button says.
-    QuickMatchOf(2, 1, 2);
+    QuickMatchOf(2);
 }
 
 void Lobby::fourPlayerQuickMatch() {
-    QuickMatchOf(4, 3, 4);
+    QuickMatchOf(4);
 }
 
 void Lobby::JoinRoom() {
@@ -400,12 +454,14 @@ void Lobby::ExitWindow() {
         } else {
             CallOptions toHost;
             toHost.target = Target::Master;
-            networkView->Call("OnPlayerLeftROOM", toHost, GameManager::selectedPartyIndex.Get());
+            networkView->Call("OnPlayerLeftROOM", toHost,
+                              MatchSettings::Current().selectedPartyIndex);
         }
         client().LeaveRoom();
     }
     // Out of the room, nobody is waiting for the host's countdown.
     StopCountdown();
+    SetText(fallbackNotice, "");
     Show(createRoomList, false);
     Show(joinRoomList, false);
     Show(friendsPanel, false);
@@ -427,7 +483,7 @@ void Lobby::ShowBoard() {
     buttonIndex %= 3;
     Debug::Log("buttonIndex" + std::to_string(buttonIndex));
     for (int i = 0; i < 3; ++i) Show(BUttonIndex[i], i == buttonIndex);
-    GameManager::selectedBoard = buttonIndex;
+    MatchSettings::Current().selectedBoard = buttonIndex;
     Debug::Log("buttonIndex" + std::to_string(buttonIndex));
     for (int i = 0; i < 3; ++i) Show(bOARDiNDEX[i], i == buttonIndex);
 }
@@ -472,7 +528,7 @@ void Lobby::RegisterCalls() {
                                   SetPlayerNumberInPartySelectRoom(count);
                           });
     networkView->Register("GotoMenuClientRPC", [this, hostOnly](const CallInfo& i) {
-        if (hostOnly(i, "GotoMenuClientRPC") && mainMenu) mainMenu->Back();
+        if (hostOnly(i, "GotoMenuClientRPC") && backToMenu) backToMenu();
     });
     networkView->Register("SetPlayers", [this, hostOnly](const CallInfo& i, int32_t val, int32_t r,
                                                          int32_t y, int32_t g, int32_t b) {
@@ -503,6 +559,13 @@ void Lobby::RegisterCalls() {
                           });
 }
 
+void Lobby::OnMemberEntered(const RoomMember& member) {
+    // The service's word is enough: a member whose program has no lobby (a headless quick
+    // match) never announces itself, and is seated all the same.
+    if (!client().IsMasterClient() || selectedPartyList.size() != 4) return;
+    Arrive(member);
+}
+
 void Lobby::OnPlayerJoinedROOM(const CallInfo& info, const RoomMember& playerWhoJoined) {
     if (!client().IsMasterClient()) return;
     if (info.sender.actorNumber != playerWhoJoined.actorNumber) {
@@ -511,6 +574,12 @@ void Lobby::OnPlayerJoinedROOM(const CallInfo& info, const RoomMember& playerWho
                              std::to_string(playerWhoJoined.actorNumber) + "; dropped");
         return;
     }
+    // Seated already when the service reported it.
+    if (SlotOf(playerWhoJoined.actorNumber) >= 0) return;
+    Arrive(playerWhoJoined);
+}
+
+void Lobby::Arrive(const RoomMember& playerWhoJoined) {
     const int n = static_cast<int>(client().PlayerList().size());
     if (n == 4) {
         client().SetRoomVisible(false);
@@ -585,19 +654,19 @@ void Lobby::SetPlayers(int32_t val, int32_t red, int32_t yellow, int32_t green, 
             return;
         }
     }
-    GameManager::NumberOfPlayers = val;
-    GameManager::redPartyIndex = red;
-    GameManager::yellowPartyIndex = yellow;
-    GameManager::greenPartyIndex = green;
-    GameManager::bluePartyIndex = blue;
+    MatchSettings& settings = MatchSettings::Current();
+    settings.numberOfPlayers = val;
+    settings.redPartyIndex = red;
+    settings.yellowPartyIndex = yellow;
+    settings.greenPartyIndex = green;
+    settings.bluePartyIndex = blue;
 }
 
 void Lobby::startmatch() {
     Show(LobbyObject, false);
-    const MainMenuUI::Mode mode = MainMenuUI::selectedMode.Get();
-    if (mode == MainMenuUI::Mode::Cricket) return;
+    const MatchTheme mode = MatchSettings::Current().theme;
+    if (mode == MatchTheme::Cricket) return;
     // The host's load brings the others along; a member loading by itself would load twice.
     if (!client().IsMasterClient() && client().automaticallySyncScene) return;
-    client().LoadLevel(mode == MainMenuUI::Mode::Political ? "PoliticalMainScene"
-                                                           : "FilmyMainScene");
+    client().LoadLevel(mode == MatchTheme::Political ? "PoliticalMainScene" : "FilmyMainScene");
 }

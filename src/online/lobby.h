@@ -20,7 +20,6 @@ class NetworkView;
 }
 }  // namespace platform
 
-class MainMenuUI;
 class Lobby;
 
 // One entry of the lobby's room list: a button named after the room that joins it when tapped.
@@ -53,6 +52,12 @@ class Lobby : public platform::Behaviour, public platform::net::NetworkCallbacks
     static constexpr int FILMY_VIEW_ID = 4;
     // Longest room name a player may type.
     static constexpr int MAX_ROOM_NAME = 24;
+    static constexpr const char* FALLBACK_NOTICE =
+        "Nobody joined in time: starting a game against the computer";
+    // The waiting room's count line: "2 of 4 players".
+    static std::string RoomCountLine(int members, int capacity);
+    // The host's countdown line, in whole seconds (halves to the even neighbour).
+    static std::string CountdownLine(float secondsLeft);
 
     // Where the room service is; set by the program (with its in-process fallback) and by tests.
     // Empty host: the address of the settings file.
@@ -76,7 +81,10 @@ class Lobby : public platform::Behaviour, public platform::net::NetworkCallbacks
     // Builds one room-list entry under RoomsParent in a row of the list (the scene's template).
     std::function<twoPlayerLobby*(platform::Transform* parent, int row)> goButton;
     platform::Transform* RoomsParent = nullptr;
-    MainMenuUI* mainMenu = nullptr;
+    // The menu this lobby sits in (set by the scene): starts the match once the room is full,
+    // and goes back to the menu's first panel when the host sends everyone back.
+    std::function<void()> startGame;
+    std::function<void()> backToMenu;
     platform::GameObject* roomPanel = nullptr;
     platform::Text* playerRoomNameText = nullptr;
     platform::GameObject* playerBalletTwoPlayer = nullptr;
@@ -90,6 +98,13 @@ class Lobby : public platform::Behaviour, public platform::net::NetworkCallbacks
     std::array<platform::GameObject*, 3> countMarkers{};  // 2, 3 and 4 players
     platform::Text* roomOpenCloseText = nullptr;
     platform::Text* coundownTimerForCheckingPlayersText = nullptr;
+    // "<n> of <m> players" on every member's waiting room, from the room as this member sees it.
+    platform::Text* roomCountText = nullptr;
+    // The line that says the room gave way to a game against the computer.
+    platform::Text* fallbackNotice = nullptr;
+    // The dialog that says the room service is gone, and its line.
+    platform::GameObject* connectionLostPanel = nullptr;
+    platform::Text* connectionLostText = nullptr;
     // Why the last join or create did not happen; empty when it did.
     platform::Text* joinFailedText = nullptr;
     platform::net::NetworkView* networkView = nullptr;
@@ -140,6 +155,8 @@ class Lobby : public platform::Behaviour, public platform::net::NetworkCallbacks
     void ExitBtn();
     // Leaves the room and resets the lobby's panels; the menu's Back and Back2 call it.
     void ExitWindow();
+    // The button of the connection dialog: closes it and goes back to the menu's first panel.
+    void CloseConnectionNotice();
     // Moves the lobby's board selector.
     void LeftBtn();
     void RightBtn();
@@ -163,6 +180,9 @@ class Lobby : public platform::Behaviour, public platform::net::NetworkCallbacks
     void OnLeftRoom() override {}
     void OnJoinFailed(const platform::net::JoinFailure& failure) override;
     void OnMemberLeft(const platform::net::RoomMember& member) override;
+    void OnMemberEntered(const platform::net::RoomMember& member) override;
+    // The room service is gone (or refused this device): the dialog says so.
+    void OnDisconnected(platform::net::DisconnectCause cause) override;
 
     // ---- Handlers of the room's calls
     void OnPlayerJoinedROOM(const platform::net::CallInfo& info,
@@ -189,13 +209,18 @@ class Lobby : public platform::Behaviour, public platform::net::NetworkCallbacks
     void Refresh();
     void Connect();
     void ShowJoinFailure(const std::string& text);
-    void QuickMatchOf(int maxPlayers, int largestCount, int capacity);
+    // Joins or makes the first quick room for that many players.
+    void QuickMatchOf(int players);
+    // Host: a member has come into the waiting room (by its own word or the service's).
+    void Arrive(const platform::net::RoomMember& member);
     void JoinOrCreate(const std::string& name, bool visible);
     // A room named by the name field, or "VESSA_ROOM" and a number.
     void CreateNamedRoom(bool visible);
     void ShowCount(int count);
     // The host's count of members in the room.
     void ShowPlayerCount(int n);
+    // Writes the count line of the waiting room.
+    void ShowRoomCount();
     void ShowBoard();
     void StopCountdown();
     void SetMark(int index, int element, bool shown);
@@ -215,6 +240,9 @@ class Lobby : public platform::Behaviour, public platform::net::NetworkCallbacks
 
     bool registered_ = false;
     bool started_ = false;
+    // A quick match is looking for its room (the number of the quick room tried last).
+    bool quickMatching_ = false;
+    int quickRoomNumber_ = 0;
     // Whether the host made its room listed; departures reopen it only that way.
     bool roomWasVisible_ = true;
     std::array<int, 4> slotMembers_{};

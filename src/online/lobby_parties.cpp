@@ -3,14 +3,13 @@
 // for free parties and frees the party of a member who leaves; the others only ask and display.
 #include <string>
 
-#include "match/game_manager.h"
+#include "match/match_settings.h"
 #include "online/lobby.h"
 #include "platform/device.h"
 #include "platform/game_object.h"
 #include "platform/net/network_view.h"
 #include "platform/ui/rect_transform.h"
 #include "services/audio_manager.h"
-#include "ui/main_menu_ui.h"
 
 using platform::net::CallInfo;
 using platform::net::CallOptions;
@@ -35,24 +34,24 @@ CallOptions AllBuffered() {
 }  // namespace
 
 platform::Transform* Lobby::ThemePartyList() const {
-    switch (MainMenuUI::selectedMode.Get()) {
-        case MainMenuUI::Mode::Political:
+    switch (MatchSettings::Current().theme) {
+        case MatchTheme::Political:
             return politicalSelectionTransform;
-        case MainMenuUI::Mode::Filmy:
+        case MatchTheme::Filmy:
             return filmySelectionTransform;
-        case MainMenuUI::Mode::Cricket:
+        case MatchTheme::Cricket:
             break;
     }
     return nullptr;
 }
 
 int Lobby::ThemePartyCount() const {
-    switch (MainMenuUI::selectedMode.Get()) {
-        case MainMenuUI::Mode::Political:
+    switch (MatchSettings::Current().theme) {
+        case MatchTheme::Political:
             return POLITICAL_PARTY_COUNT;
-        case MainMenuUI::Mode::Filmy:
+        case MatchTheme::Filmy:
             return FILMY_PARTY_COUNT;
-        case MainMenuUI::Mode::Cricket:
+        case MatchTheme::Cricket:
             break;
     }
     return 0;
@@ -111,8 +110,8 @@ void Lobby::SelectPlayer(int index) {
     if (!client().InRoom()) return;
     CallOptions toHost;
     toHost.target = Target::Master;
-    networkView->Call("SelectPlayerServerRpc", toHost, GameManager::selectedPartyIndex.Get(), index,
-                      client().LocalPlayer());
+    networkView->Call("SelectPlayerServerRpc", toHost, MatchSettings::Current().selectedPartyIndex,
+                      index, client().LocalPlayer());
 }
 
 void Lobby::FilmyLeftSelect() {
@@ -212,7 +211,7 @@ void Lobby::SetSpecificPlayerClientRpc(int32_t index, const RoomMember& member) 
                              ", which the theme does not have; dropped");
         return;
     }
-    const int previous = GameManager::selectedPartyIndex.Get();
+    const int previous = MatchSettings::Current().selectedPartyIndex;
     if (previous != -1) {
         SetMark(previous, OWN_MARK, false);
         // The frame stays when a rival holds that party now (a party kept from an earlier room).
@@ -223,12 +222,12 @@ void Lobby::SetSpecificPlayerClientRpc(int32_t index, const RoomMember& member) 
             list->GetChild(previous)->GetChild(RIVAL_MARK)->gameObject().activeSelf();
         if (!rivalThere) SetMark(previous, FRAME, false);
     }
-    GameManager::selectedPartyIndex = index;
+    MatchSettings::Current().selectedPartyIndex = index;
     currentlyLookingAtFilmyIndex = index;
     SetMark(index, FRAME, true);
     SetMark(index, OWN_MARK, true);
     SetMark(index, RIVAL_MARK, false);
-    if (MainMenuUI::selectedMode.Get() == MainMenuUI::Mode::Filmy) PlaceFilmList(index);
+    if (MatchSettings::Current().theme == MatchTheme::Filmy) PlaceFilmList(index);
     PlaySound(static_cast<int>(AudioName::Menu_Ballot_Box));
 }
 

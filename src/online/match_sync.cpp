@@ -141,16 +141,15 @@ void RegisterMatchCalls(GameManager& gm, platform::net::NetworkView& view) {
             g->SetDiceValue(value);
         }
     });
-    view.Register("IsInteract", [g](const CallInfo& info, int id) {
-        if (g->SentByCurrentSeat(info, "IsInteract") && InRange("IsInteract", info, id, 1, 4)) {
-            g->IsInteract(id);
-        }
-    });
-    view.Register("onTokenMove", [g](const CallInfo& info, int id) {
-        if (g->SentByCurrentSeat(info, "onTokenMove") && InRange("onTokenMove", info, id, 1, 4)) {
-            g->onTokenMove(id);
-        }
-    });
+    // A tapped token, out of its yard or on the board: both calls move it alike.
+    for (ChoiceCall choice : ALL_CHOICE_CALLS) {
+        const std::string call = CallName(choice);
+        view.Register(call, [g, call](const CallInfo& info, int id) {
+            if (g->SentByCurrentSeat(info, call) && InRange(call, info, id, 1, 4)) {
+                g->ChooseToken(g->currentPlayer->playerType, id, ChoiceSource::Room);
+            }
+        });
+    }
 }
 
 void RegisterDieCalls(DiceCube& die, GameManager& gm, platform::net::NetworkView& view) {

@@ -41,19 +41,19 @@ void QuickMatch::OnConnectedToMaster() {
     TryRoom();
 }
 
+std::string QuickRoomName(int players, int number) {
+    return "quick-" + std::to_string(players) + "-" + std::to_string(number);
+}
+
 void QuickMatch::TryRoom() {
-    // Rooms of a quick match have well-known names, so that programs started together meet in
-    // one room instead of each making its own: the first one with space is joined or made. A
-    // room of another theme refuses, and the next name is tried.
     platform::net::RoomOptions options;
     options.maxPlayers = players_;
     options.theme = theme_;
-    client_.JoinOrCreateRoom(
-        "quick-" + std::to_string(players_) + "-" + std::to_string(roomNumber_), options);
+    client_.JoinOrCreateRoom(QuickRoomName(players_, roomNumber_), options);
 }
 
 void QuickMatch::OnJoinFailed(const JoinFailure& failure) {
-    if (failure.operation == RoomOperation::JoinOrCreate && roomNumber_ < MAX_ROOMS_TRIED) {
+    if (failure.operation == RoomOperation::JoinOrCreate && roomNumber_ < QUICK_ROOMS_TRIED) {
         ++roomNumber_;  // full, already playing or of another theme: the next one
         TryRoom();
         return;
@@ -62,8 +62,13 @@ void QuickMatch::OnJoinFailed(const JoinFailure& failure) {
 }
 
 void QuickMatch::OnDisconnected(DisconnectCause cause) {
-    if (!loaded_)
+    if (loaded_) return;
+    if (cause == DisconnectCause::ServerFull) {
+        failure_ = "the room service is full: " +
+                   platform::net::wire::Printable(client_.disconnectReason());
+    } else {
         failure_ = std::string("the room service went away: ") + DisconnectCauseName(cause);
+    }
 }
 
 void QuickMatch::Tick() {

@@ -14,6 +14,13 @@ namespace online {
 inline constexpr const char* THEME_POLITICAL = "Political";
 inline constexpr const char* THEME_FILMY = "Filmy";
 
+// The rooms of a quick match have well-known names, so that programs started together meet in
+// one room instead of each making its own: the first one with space is joined or made, and a room
+// that refuses (full, playing already, of another theme) sends the player on to the next number.
+// The lobby's QUICK MATCH and the program's --play online go the same way.
+inline constexpr int QUICK_ROOMS_TRIED = 1000;
+std::string QuickRoomName(int players, int number);
+
 // A quick match without the menus: connects, joins any open room for that many players and that
 // theme or makes one, and once the room is full its host closes it and loads the match scene,
 // which the others follow. Programs of different themes never share a room.
@@ -39,7 +46,6 @@ class QuickMatch : public platform::net::NetworkCallbacks {
     void OnDisconnected(platform::net::DisconnectCause cause) override;
 
   private:
-    static constexpr int MAX_ROOMS_TRIED = 1000;
     void TryRoom();
 
     platform::Device& device_;

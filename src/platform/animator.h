@@ -10,7 +10,7 @@ namespace platform {
 
 // Animation parameters of an object: named bools and triggers. The renderer reads them.
 class Animator : public Behaviour {
-public:
+  public:
     void SetBool(const std::string& name, bool value) { bools_[name] = value; }
     bool GetBool(const std::string& name) const;
     void SetTrigger(const std::string& name) { triggers_.insert(name); }
@@ -19,7 +19,7 @@ public:
     // Takes a set trigger (the animation that reacts to it calls this); false if it was not set.
     bool ConsumeTrigger(const std::string& name) { return triggers_.erase(name) > 0; }
 
-private:
+  private:
     std::map<std::string, bool> bools_;
     std::set<std::string> triggers_;
 };

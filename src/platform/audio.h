@@ -23,7 +23,7 @@ class AudioSource;
 
 // What actually makes sound. The null backend only records.
 class AudioBackend {
-public:
+  public:
     virtual ~AudioBackend() = default;
     virtual void Play(const AudioSource& source) = 0;
     virtual void Stop(const AudioSource& source) = 0;
@@ -42,20 +42,20 @@ struct PlayedSound {
 
 // Records every clip started, for tests and headless runs.
 class NullAudioBackend : public AudioBackend {
-public:
+  public:
     void Play(const AudioSource& source) override;
     void Stop(const AudioSource&) override {}
     const std::vector<PlayedSound>& played() const { return played_; }
     int CountPlayed(const std::string& clip) const;
     void Clear() { played_.clear(); }
 
-private:
+  private:
     std::vector<PlayedSound> played_;
 };
 
 // Plays a clip from an object.
 class AudioSource : public Behaviour {
-public:
+  public:
     ClipPtr clip;
     bool loop = false;
     bool playOnAwake = false;
@@ -75,7 +75,7 @@ public:
     void OnDisable() override { Stop(); }
     void OnDestroy() override;
 
-private:
+  private:
     float volume_ = 1;
     bool mute_ = false;
     bool playing_ = false;

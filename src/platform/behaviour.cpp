@@ -29,9 +29,13 @@ RoutineHandle Behaviour::StartCoroutine(Routine routine) {
     return device().routines.Start(this, std::move(routine));
 }
 
-void Behaviour::StopCoroutine(RoutineHandle handle) { device().routines.Stop(handle); }
+void Behaviour::StopCoroutine(RoutineHandle handle) {
+    device().routines.Stop(handle);
+}
 
-void Behaviour::StopAllCoroutines() { device().routines.StopAll(this); }
+void Behaviour::StopAllCoroutines() {
+    device().routines.StopAll(this);
+}
 
 void Behaviour::Invoke(const std::string& name, float delay) {
     device().AddInvoke(this, name, delay, 0);
@@ -41,9 +45,13 @@ void Behaviour::InvokeRepeating(const std::string& name, float delay, float rate
     device().AddInvoke(this, name, delay, rate);
 }
 
-void Behaviour::CancelInvoke() { device().CancelInvokes(this, nullptr); }
+void Behaviour::CancelInvoke() {
+    device().CancelInvokes(this, nullptr);
+}
 
-void Behaviour::CancelInvoke(const std::string& name) { device().CancelInvokes(this, &name); }
+void Behaviour::CancelInvoke(const std::string& name) {
+    device().CancelInvokes(this, &name);
+}
 
 bool Behaviour::IsInvoking(const std::string& name) const {
     return device().IsInvoking(this, name);
@@ -53,8 +61,7 @@ void Behaviour::Expose(const std::string& name, std::function<void()> operation)
     operations_[name] = [op = std::move(operation)](const std::string&) { op(); };
 }
 
-void Behaviour::Expose(const std::string& name,
-                       std::function<void(const std::string&)> operation) {
+void Behaviour::Expose(const std::string& name, std::function<void(const std::string&)> operation) {
     operations_[name] = std::move(operation);
 }
 

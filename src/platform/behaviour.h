@@ -15,7 +15,7 @@ class Collider;
 // first active (after the whole scene or template is built), OnEnable/OnDisable whenever the
 // behaviour becomes active-and-enabled or stops being so, Start once before its first Update.
 class Behaviour : public Component {
-public:
+  public:
     bool enabled() const { return enabled_; }
     // Enables or disables the behaviour; OnEnable/OnDisable follow when that changes its state.
     void SetEnabled(bool value);
@@ -61,10 +61,10 @@ public:
     // Calls an exposed operation; false when this behaviour has none of that name.
     bool CallOperation(const std::string& name, const std::string& argument = "");
 
-protected:
+  protected:
     Behaviour() = default;
 
-private:
+  private:
     friend class GameObject;
     friend class Device;
 

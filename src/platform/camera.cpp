@@ -16,9 +16,13 @@ Camera* Camera::main() {
     return nullptr;
 }
 
-void Camera::OnAttach() { device().cameras.push_back(this); }
+void Camera::OnAttach() {
+    device().cameras.push_back(this);
+}
 
-void Camera::OnDetach() { std::erase(device().cameras, this); }
+void Camera::OnDetach() {
+    std::erase(device().cameras, this);
+}
 
 float Camera::aspect() const {
     const Application& app = device().application;
@@ -28,7 +32,8 @@ float Camera::aspect() const {
 Matrix4x4 Camera::worldToCameraMatrix() const {
     Matrix4x4 flip;
     flip.At(2, 2) = -1;
-    Matrix4x4 camToWorld = Matrix4x4::TRS(transform().position(), transform().rotation(), Vector3::One());
+    Matrix4x4 camToWorld =
+        Matrix4x4::TRS(transform().position(), transform().rotation(), Vector3::One());
     return flip * camToWorld.Inverse();
 }
 

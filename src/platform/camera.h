@@ -8,7 +8,7 @@ namespace platform {
 // A perspective camera. The main camera (the first enabled one tagged "MainCamera") turns
 // screen points into rays for taps and pointing.
 class Camera : public Behaviour {
-public:
+  public:
     float fieldOfView = 60;  // vertical, degrees
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;
@@ -27,7 +27,7 @@ public:
     // Screen point of a world position: x, y in pixels, z the distance in front of the camera.
     Vector3 WorldToScreenPoint(Vector3 world) const;
 
-protected:
+  protected:
     void OnAttach() override;
     void OnDetach() override;
 };

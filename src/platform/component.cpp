@@ -6,8 +6,12 @@ namespace platform {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return owner_->transform; }
+Transform& Component::transform() const {
+    return owner_->transform;
+}
 
-Device& Component::device() const { return owner_->device(); }
+Device& Component::device() const {
+    return owner_->device();
+}
 
 }  // namespace platform

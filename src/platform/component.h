@@ -12,7 +12,7 @@ class Device;
 
 // Anything attached to an object: behaviours, colliders, renderers, audio sources.
 class Component {
-public:
+  public:
     virtual ~Component();
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
@@ -24,14 +24,14 @@ public:
     bool IsDestroying() const { return destroying_; }
     std::weak_ptr<LifeToken> lifeToken() const { return life_; }
 
-protected:
+  protected:
     Component() = default;
     // Called when the component joins an object and when it is destroyed: where colliders,
     // cameras and the like register with their device.
     virtual void OnAttach() {}
     virtual void OnDetach() {}
 
-private:
+  private:
     friend class GameObject;
     friend class Device;
     GameObject* owner_ = nullptr;

@@ -53,11 +53,19 @@ Device::~Device() {
     currentDevice = previous == this ? nullptr : previous;
 }
 
-Device& Device::Current() { return *currentDevice; }
-Device* Device::CurrentOrNull() { return currentDevice; }
+Device& Device::Current() {
+    return *currentDevice;
+}
+Device* Device::CurrentOrNull() {
+    return currentDevice;
+}
 
-Device::Scope::Scope(Device& d) : previous_(currentDevice) { currentDevice = &d; }
-Device::Scope::~Scope() { currentDevice = previous_; }
+Device::Scope::Scope(Device& d) : previous_(currentDevice) {
+    currentDevice = &d;
+}
+Device::Scope::~Scope() {
+    currentDevice = previous_;
+}
 
 void Device::Step(float dt) {
     Scope scope(*this);
@@ -282,9 +290,7 @@ void Device::RunDestroys() {
         if (GameObject* o = d.object.Get()) DestroyNow(o);
         if (Component* c = d.component.Get()) DestroyComponentNow(c);
     }
-    std::erase_if(destroyQueue_, [](const PendingDestroy& d) {
-        return !d.object && !d.component;
-    });
+    std::erase_if(destroyQueue_, [](const PendingDestroy& d) { return !d.object && !d.component; });
     Compact();
 }
 
@@ -411,7 +417,8 @@ void Device::SendMessage(std::string_view objectName, const std::string& operati
 void Device::LoadSceneNow(const std::string& name) {
     int index = scenes.IndexOf(name);
     if (index < 0) {
-        log.Error("Scene '" + name + "' couldn't be loaded because it has not been added to the build settings");
+        log.Error("Scene '" + name +
+                  "' couldn't be loaded because it has not been added to the build settings");
         return;
     }
     Scope scope(*this);
@@ -434,9 +441,7 @@ void Device::PerformLoad(int index) {
         if (!o->destroyed_ && !o->transform.parent() && !o->persistent_) roots.push_back(o.get());
     }
     for (GameObject* r : roots) DestroyNow(r);
-    std::erase_if(destroyQueue_, [](const PendingDestroy& d) {
-        return !d.object && !d.component;
-    });
+    std::erase_if(destroyQueue_, [](const PendingDestroy& d) { return !d.object && !d.component; });
     Compact();
 
     ++sceneId_;
@@ -457,7 +462,8 @@ void Device::PerformLoad(int index) {
 void Device::SendApplicationPause(bool paused) {
     Scope scope(*this);
     for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-        if (Behaviour* b = behaviours_[i]; b && b->isActiveAndEnabled()) b->OnApplicationPause(paused);
+        if (Behaviour* b = behaviours_[i]; b && b->isActiveAndEnabled())
+            b->OnApplicationPause(paused);
     }
 }
 

@@ -14,8 +14,8 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/physics.h"
-#include "platform/prefab.h"
 #include "platform/pref_store.h"
+#include "platform/prefab.h"
 #include "platform/random.h"
 #include "platform/routine_runner.h"
 #include "platform/scene_manager.h"
@@ -37,7 +37,7 @@ struct DeviceOptions {
 // input, audio and the game's device-scoped statics. A process may hold several; the current
 // one is the one whose frame runs (or that a Scope selects).
 class Device {
-public:
+  public:
     explicit Device(DeviceOptions options = {});
     ~Device();
     Device(const Device&) = delete;
@@ -49,13 +49,13 @@ public:
 
     // Makes a device current for a block.
     class Scope {
-    public:
+      public:
         explicit Scope(Device& d);
         ~Scope();
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
 
-    private:
+      private:
         Device* previous_;
     };
 
@@ -153,7 +153,7 @@ public:
     RoutineRunner routines{time, log};
     std::unique_ptr<PrefStore> prefs;
 
-private:
+  private:
     friend class GameObject;
     friend class Behaviour;
     friend detail::StaticSlotBase*& detail::DeviceSlot(int slot);
@@ -202,14 +202,22 @@ private:
 };
 
 // Shorthands for the current device, in the style of the engine's static calls.
-inline Device& CurrentDevice() { return Device::Current(); }
+inline Device& CurrentDevice() {
+    return Device::Current();
+}
 inline GameObject* Instantiate(const Prefab& p, Vector3 pos = {}, Quaternion rot = {},
                                Transform* parent = nullptr) {
     return Device::Current().Instantiate(p, pos, rot, parent);
 }
-inline void Destroy(GameObject* o, float delay = 0) { Device::Current().Destroy(o, delay); }
-inline void Destroy(Component* c, float delay = 0) { Device::Current().Destroy(c, delay); }
-inline void DontDestroyOnLoad(GameObject* o) { Device::Current().DontDestroyOnLoad(o); }
+inline void Destroy(GameObject* o, float delay = 0) {
+    Device::Current().Destroy(o, delay);
+}
+inline void Destroy(Component* c, float delay = 0) {
+    Device::Current().Destroy(c, delay);
+}
+inline void DontDestroyOnLoad(GameObject* o) {
+    Device::Current().DontDestroyOnLoad(o);
+}
 template <class T>
 T* FindObjectOfType() {
     return Device::Current().FindObjectOfType<T>();

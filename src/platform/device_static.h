@@ -27,9 +27,10 @@ StaticSlotBase*& DeviceSlot(int slot);
 // device's copy, which starts at the initial value.
 template <class T>
 class DeviceStatic {
-public:
+  public:
     DeviceStatic() : DeviceStatic(T{}) {}
-    explicit DeviceStatic(T initial) : initial_(std::move(initial)), slot_(detail::NextStaticSlot()) {}
+    explicit DeviceStatic(T initial)
+        : initial_(std::move(initial)), slot_(detail::NextStaticSlot()) {}
     DeviceStatic(const DeviceStatic&) = delete;
     DeviceStatic& operator=(const DeviceStatic&) = delete;
 
@@ -48,7 +49,7 @@ public:
     // Puts the current device's copy back to the initial value.
     void Reset() const { Get() = initial_; }
 
-private:
+  private:
     T initial_;
     int slot_;
 };

@@ -16,7 +16,7 @@ class Device;
 
 // A scene object: a name, a tag, an active flag, a transform and its components.
 class GameObject {
-public:
+  public:
     GameObject(Device& device, std::string name);
     ~GameObject();
     GameObject(const GameObject&) = delete;
@@ -80,7 +80,8 @@ public:
     }
     template <class T>
     T* GetComponentInParent() const {
-        for (const GameObject* o = this; o; o = o->transform.parent() ? &o->transform.parent()->gameObject() : nullptr) {
+        for (const GameObject* o = this; o;
+             o = o->transform.parent() ? &o->transform.parent()->gameObject() : nullptr) {
             if (T* t = o->GetComponent<T>()) return t;
         }
         return nullptr;
@@ -90,7 +91,7 @@ public:
     // Calls the exposed operation on every behaviour of this object that has it; false if none.
     bool SendMessage(const std::string& operation, const std::string& argument = "");
 
-private:
+  private:
     friend class Device;
     friend class Transform;
 

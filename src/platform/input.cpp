@@ -34,7 +34,9 @@ void Input::SetPointer(Vector2 screenPoint, bool present) {
     pointerPresent_ = present;
 }
 
-void Input::PushKey(Key key) { queue_.push_back({Event::Kind::Key, {}, {}, key, {}}); }
+void Input::PushKey(Key key) {
+    queue_.push_back({Event::Kind::Key, {}, {}, key, {}});
+}
 
 void Input::PushText(const std::string& text) {
     queue_.push_back({Event::Kind::Text, {}, {}, Key::Space, text});
@@ -44,7 +46,9 @@ bool Input::GetKeyDown(Key key) const {
     return std::find(keysDown_.begin(), keysDown_.end(), key) != keysDown_.end();
 }
 
-std::vector<Input::Event> Input::TakeEvents() { return std::exchange(queue_, {}); }
+std::vector<Input::Event> Input::TakeEvents() {
+    return std::exchange(queue_, {});
+}
 
 void Input::BeginFrame(const std::vector<Event>& events) {
     keysDown_.clear();

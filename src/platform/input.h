@@ -12,11 +12,28 @@ namespace platform {
 class GameObject;
 
 // Keys the game reacts to.
-enum class Key { Space, Enter, Escape, Backspace, Num1, Num2, Num3, Num4, F11, Left, Right, Up, Down };
+enum class Key {
+    Space,
+    Enter,
+    Escape,
+    Backspace,
+    Num1,
+    Num2,
+    Num3,
+    Num4,
+    F11,
+    Left,
+    Right,
+    Up,
+    Down,
+    Plus,
+    Minus,
+    N
+};
 
 // Where pointer input goes before the 3D scene sees it: the UI's event system.
 class PointerHandler {
-public:
+  public:
     virtual ~PointerHandler() = default;
     // A tap at a screen point; true when the UI took it.
     virtual bool HandleTap(Vector2 screenPoint) = 0;
@@ -38,7 +55,7 @@ void MoveHover(Ref<GameObject>& hovered, GameObject* now);
 // The input of one device: events queued by the window backend or a test, handed out in the
 // input phase of the next frame. Screen points are pixels from the top-left corner, y down.
 class Input {
-public:
+  public:
     // A tap (click or touch) at a screen point.
     void PushTap(Vector2 screenPoint);
     // A tap on one object, as if at its place on the screen.
@@ -64,7 +81,7 @@ public:
     std::vector<Event> TakeEvents();
     void BeginFrame(const std::vector<Event>& events);
 
-private:
+  private:
     std::vector<Event> queue_;
     std::vector<Key> keysDown_;
     Vector2 pointer_;

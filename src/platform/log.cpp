@@ -36,7 +36,8 @@ void Log::Write(LogLevel level, std::string_view text) {
     ids.reserve(sinks_.size());
     for (const auto& s : sinks_) ids.push_back(s.id);
     for (int id : ids) {
-        auto it = std::find_if(sinks_.begin(), sinks_.end(), [id](const Entry& e) { return e.id == id; });
+        auto it =
+            std::find_if(sinks_.begin(), sinks_.end(), [id](const Entry& e) { return e.id == id; });
         if (it != sinks_.end()) it->sink(entry);
     }
 }
@@ -51,9 +52,13 @@ LogCapture::LogCapture(Log& log) : log_(log) {
     sinkId_ = log_.AddSink([this](const LogEntry& e) { entries_.push_back(e); });
 }
 
-LogCapture::~LogCapture() { log_.RemoveSink(sinkId_); }
+LogCapture::~LogCapture() {
+    log_.RemoveSink(sinkId_);
+}
 
-bool LogCapture::Contains(std::string_view text) const { return Count(text) > 0; }
+bool LogCapture::Contains(std::string_view text) const {
+    return Count(text) > 0;
+}
 
 bool LogCapture::Contains(LogLevel level, std::string_view text) const {
     return std::any_of(entries_.begin(), entries_.end(), [&](const LogEntry& e) {
@@ -81,7 +86,13 @@ void WriteCurrent(platform::LogLevel level, std::string_view text) {
 }  // namespace
 
 namespace Debug {
-void Log(std::string_view text) { WriteCurrent(platform::LogLevel::Info, text); }
-void LogWarning(std::string_view text) { WriteCurrent(platform::LogLevel::Warning, text); }
-void LogError(std::string_view text) { WriteCurrent(platform::LogLevel::Error, text); }
+void Log(std::string_view text) {
+    WriteCurrent(platform::LogLevel::Info, text);
+}
+void LogWarning(std::string_view text) {
+    WriteCurrent(platform::LogLevel::Warning, text);
+}
+void LogError(std::string_view text) {
+    WriteCurrent(platform::LogLevel::Error, text);
+}
 }  // namespace Debug

@@ -19,7 +19,7 @@ const char* LogPrefix(LogLevel level);
 
 // The debug log of one device. Entries go to every sink in the order they were added.
 class Log {
-public:
+  public:
     using Sink = std::function<void(const LogEntry&)>;
 
     // Adds a sink; the returned id removes it again.
@@ -34,7 +34,7 @@ public:
     // Sends every entry to stderr as one prefixed line (the headless program does this).
     void AttachStderr();
 
-private:
+  private:
     struct Entry {
         int id;
         Sink sink;
@@ -45,7 +45,7 @@ private:
 
 // Keeps every entry written to a log while it lives; tests read it back.
 class LogCapture {
-public:
+  public:
     explicit LogCapture(Log& log);
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -59,7 +59,7 @@ public:
     int Count(std::string_view text) const;
     void Clear() { entries_.clear(); }
 
-private:
+  private:
     Log& log_;
     int sinkId_;
     std::vector<LogEntry> entries_;

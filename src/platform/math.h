@@ -38,13 +38,19 @@ struct Vector3 {
     static constexpr Vector3 Right() { return {1, 0, 0}; }
     static constexpr Vector3 Left() { return {-1, 0, 0}; }
 
-    friend constexpr Vector3 operator+(Vector3 a, Vector3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-    friend constexpr Vector3 operator-(Vector3 a, Vector3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+    friend constexpr Vector3 operator+(Vector3 a, Vector3 b) {
+        return {a.x + b.x, a.y + b.y, a.z + b.z};
+    }
+    friend constexpr Vector3 operator-(Vector3 a, Vector3 b) {
+        return {a.x - b.x, a.y - b.y, a.z - b.z};
+    }
     friend constexpr Vector3 operator-(Vector3 a) { return {-a.x, -a.y, -a.z}; }
     friend constexpr Vector3 operator*(Vector3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
     friend constexpr Vector3 operator*(float s, Vector3 a) { return {a.x * s, a.y * s, a.z * s}; }
     friend constexpr Vector3 operator/(Vector3 a, float s) { return {a.x / s, a.y / s, a.z / s}; }
-    friend constexpr bool operator==(Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+    friend constexpr bool operator==(Vector3 a, Vector3 b) {
+        return a.x == b.x && a.y == b.y && a.z == b.z;
+    }
     Vector3& operator+=(Vector3 b) { return *this = *this + b; }
     Vector3& operator-=(Vector3 b) { return *this = *this - b; }
     Vector3& operator*=(float s) { return *this = *this * s; }
@@ -59,7 +65,9 @@ struct Vector3 {
         return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
     }
     // Component-wise product.
-    static constexpr Vector3 Scale(Vector3 a, Vector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+    static constexpr Vector3 Scale(Vector3 a, Vector3 b) {
+        return {a.x * b.x, a.y * b.y, a.z * b.z};
+    }
     static float Distance(Vector3 a, Vector3 b) { return (a - b).Magnitude(); }
     // Linear interpolation with t clamped to [0, 1].
     static Vector3 Lerp(Vector3 a, Vector3 b, float t);
@@ -89,7 +97,8 @@ struct Quaternion {
     static Quaternion AngleAxis(float degrees, Vector3 axis);
     // Shortest rotation that turns direction from into direction to (identity for zero vectors).
     static Quaternion FromToRotation(Vector3 from, Vector3 to);
-    // Rotation whose forward (+z) axis looks along forward, with up as close to upwards as possible.
+    // Rotation whose forward (+z) axis looks along forward, with up as close to upwards as
+    // possible.
     static Quaternion LookRotation(Vector3 forward, Vector3 up = Vector3::Up());
     static Quaternion Inverse(Quaternion q);
     static constexpr float Dot(Quaternion a, Quaternion b) {
@@ -178,10 +187,18 @@ struct Ray {
 };
 
 namespace math {
-constexpr float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
-constexpr float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-constexpr int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-constexpr float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
+constexpr float Clamp01(float v) {
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
+constexpr float Clamp(float v, float lo, float hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+constexpr int Clamp(int v, int lo, int hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+constexpr float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
 // True when a and b are equal up to a small tolerance.
 bool Approximately(float a, float b);
 }  // namespace math

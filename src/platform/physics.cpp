@@ -107,12 +107,20 @@ bool ShapesOverlap(const WorldShape& a, const WorldShape& b) {
 
 }  // namespace
 
-void Collider::OnAttach() { device().physics.Register(this); }
-void Collider::OnDetach() { device().physics.Unregister(this); }
+void Collider::OnAttach() {
+    device().physics.Register(this);
+}
+void Collider::OnDetach() {
+    device().physics.Unregister(this);
+}
 
-bool Collider::IsLive() const { return enabled && gameObject().activeInHierarchy(); }
+bool Collider::IsLive() const {
+    return enabled && gameObject().activeInHierarchy();
+}
 
-Vector3 Collider::WorldCenter() const { return transform().TransformPoint(center); }
+Vector3 Collider::WorldCenter() const {
+    return transform().TransformPoint(center);
+}
 
 void Collider::WorldBounds(Vector3& worldCenter, float& radius) const {
     const uint64_t version = transform().WorldVersion();
@@ -137,7 +145,9 @@ float BoxCollider::BoundingRadius() const {
     return h.Magnitude() * (1 + 1e-5f);
 }
 
-float SphereCollider::BoundingRadius() const { return WorldRadius(); }
+float SphereCollider::BoundingRadius() const {
+    return WorldRadius();
+}
 
 bool Collider::Overlaps(const Collider& other) const {
     return ShapesOverlap(ShapeOf(*this), ShapeOf(other));
@@ -185,7 +195,9 @@ std::optional<float> SphereCollider::Intersect(const Ray& ray, float maxDistance
     return std::max(t, 0.0f);
 }
 
-void Physics::Register(Collider* c) { colliders_.push_back(c); }
+void Physics::Register(Collider* c) {
+    colliders_.push_back(c);
+}
 
 void Physics::Unregister(Collider* c) {
     std::erase(colliders_, c);
@@ -261,7 +273,8 @@ void Physics::UpdateTriggers() {
             const float r = tl.radius + jl.radius;
             if ((tl.center - jl.center).SqrMagnitude() > r * r) continue;
             if (&tl.c->gameObject() == &jl.c->gameObject()) continue;
-            if (ShapesOverlap(shapeOf(t), shapeOf(j))) found.emplace_back(std::min(t, j), std::max(t, j));
+            if (ShapesOverlap(shapeOf(t), shapeOf(j)))
+                found.emplace_back(std::min(t, j), std::max(t, j));
         }
     }
     // Keep the pairs in registration order, as a plain walk over all pairs would find them.

@@ -20,7 +20,7 @@ struct RaycastHit {
 // A volume on an object: tapped and pointed at through rays, and (as a trigger) reporting the
 // colliders that overlap it.
 class Collider : public Component {
-public:
+  public:
     bool enabled = true;
     // A trigger volume reports overlaps; it still catches taps.
     bool isTrigger = false;
@@ -38,13 +38,13 @@ public:
     // WorldCenter() and BoundingRadius() together, remembered until the object moves.
     void WorldBounds(Vector3& worldCenter, float& radius) const;
 
-protected:
+  protected:
     void OnAttach() override;
     void OnDetach() override;
     // The shape's own size (box size, or the sphere's radius in x), for the bounds cache.
     virtual Vector3 Extent() const = 0;
 
-private:
+  private:
     struct BoundsCache {
         bool valid = false;
         uint64_t version = 0;
@@ -56,30 +56,30 @@ private:
 };
 
 class BoxCollider : public Collider {
-public:
+  public:
     Vector3 size = Vector3::One();
     std::optional<float> Intersect(const Ray& ray, float maxDistance) const override;
     float BoundingRadius() const override;
 
-protected:
+  protected:
     Vector3 Extent() const override { return size; }
 };
 
 class SphereCollider : public Collider {
-public:
+  public:
     float radius = 0.5f;
     // Radius in world units (scaled by the largest axis of the object's scale).
     float WorldRadius() const;
     std::optional<float> Intersect(const Ray& ray, float maxDistance) const override;
     float BoundingRadius() const override;
 
-protected:
+  protected:
     Vector3 Extent() const override { return {radius, 0, 0}; }
 };
 
 // The colliders of one device: ray queries and the per-frame trigger overlaps.
 class Physics {
-public:
+  public:
     void Register(Collider* c);
     void Unregister(Collider* c);
     // The nearest live collider the ray meets.
@@ -89,7 +89,7 @@ public:
     void UpdateTriggers();
     const std::vector<Collider*>& colliders() const { return colliders_; }
 
-private:
+  private:
     std::vector<Collider*> colliders_;
     std::vector<std::pair<Collider*, Collider*>> touching_;  // (trigger, other)
     // Scratch of the trigger pass, kept to save allocations.

@@ -134,7 +134,8 @@ struct PrefStore::Db {
     }
 };
 
-PrefStore::PrefStore(Log& log, std::string path) : log_(log), path_(std::move(path)) {
+PrefStore::PrefStore(Log& log, std::string path, std::function<std::time_t()> now)
+    : log_(log), path_(std::move(path)), now_(std::move(now)) {
     if (!path_.empty()) Open();
 }
 
@@ -177,6 +178,7 @@ void PrefStore::DeleteAll() {
 bool PrefStore::Save() {
     if (path_.empty()) return true;
     if (!db_) {
+        if (openFailed_) return false;  // reported when it failed to open
         log_.Error("Could not save preference store " + path_ +
                    " (the file is not open); the values are kept in memory only");
         return false;
@@ -218,6 +220,7 @@ void PrefStore::Open() {
     if (ec) {
         log_.Error("Could not create the folder of preference store " + path_ + " (" +
                    ec.message() + "); the values are kept in memory only");
+        openFailed_ = true;
         return;
     }
 
@@ -238,6 +241,7 @@ void PrefStore::Open() {
         if (!failure->unreadable || attempt > 0) {
             log_.Error("Could not open preference store " + path_ + " (" + failure->reason +
                        "); the values are kept in memory only");
+            openFailed_ = true;
             return;
         }
         std::string movedTo;
@@ -246,6 +250,7 @@ void PrefStore::Open() {
             log_.Error("Preference store " + path_ + " is unreadable (" + failure->reason +
                        ") and could not be moved aside (" + moveError +
                        "); the values are kept in memory only");
+            openFailed_ = true;
             return;
         }
         log_.Error("Preference store " + path_ + " is unreadable (" + failure->reason +
@@ -358,8 +363,15 @@ void PrefStore::LoadRow() {
 }
 
 std::string PrefStore::MoveAside(std::string& movedTo) {
+    const std::time_t now = now_ ? now_() : std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
     for (int n = 1; n < 10000; ++n) {
-        std::string target = path_ + ".corrupt-" + std::to_string(n);
+        // A second copy within the same second gets a number after the time.
+        std::string target =
+            path_ + ".corrupt-" + stamp + (n > 1 ? "-" + std::to_string(n) : std::string());
         bool taken = Exists(target);
         for (const char* suffix : COMPANION_SUFFIXES) taken = taken || Exists(target + suffix);
         if (taken) continue;

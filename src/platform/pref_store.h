@@ -1,5 +1,7 @@
 #pragma once
 
+#include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,9 +18,10 @@ namespace platform {
 class PrefStore {
   public:
     // Opens the store kept in the file at path, or a store in memory only when path is empty.
-    // A file that cannot be read as a store is reported on the log, moved aside and replaced by
-    // an empty store; the game goes on with defaults.
-    explicit PrefStore(Log& log, std::string path = "");
+    // A file that cannot be read as a store is reported on the log, moved aside as
+    // "<file>.corrupt-<UTC time>" and replaced by an empty store; the game goes on with defaults.
+    // now gives the time for that name (the system clock when empty).
+    explicit PrefStore(Log& log, std::string path = "", std::function<std::time_t()> now = {});
     ~PrefStore();
     PrefStore(const PrefStore&) = delete;
     PrefStore& operator=(const PrefStore&) = delete;
@@ -63,6 +66,9 @@ class PrefStore {
     std::string path_;
     std::map<std::string, Value> values_;
     std::unique_ptr<Db> db_;
+    std::function<std::time_t()> now_;
+    // True once a file that could not be opened has been reported (saves do not repeat it).
+    bool openFailed_ = false;
 };
 
 }  // namespace platform

@@ -9,7 +9,9 @@ uint64_t SplitMix64(uint64_t& x) {
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
 }
-uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+uint32_t Rotl(uint32_t x, int k) {
+    return (x << k) | (x >> (32 - k));
+}
 }  // namespace
 
 void Random::InitState(uint64_t seed) {
@@ -45,8 +47,12 @@ int Random::Range(int min, int max) {
     return static_cast<int>(v);
 }
 
-float Random::value() { return static_cast<float>(NextU32() >> 8) * (1.0f / 16777215.0f); }
+float Random::value() {
+    return static_cast<float>(NextU32() >> 8) * (1.0f / 16777215.0f);
+}
 
-float Random::Range(float min, float max) { return min + (max - min) * value(); }
+float Random::Range(float min, float max) {
+    return min + (max - min) * value();
+}
 
 }  // namespace platform

@@ -7,7 +7,7 @@ namespace platform {
 // A seedable uniform generator with the engine's range semantics. Each device has one for
 // draws that change the game and a second one for cosmetic effects.
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed = 1) { InitState(seed); }
 
     // Restarts the sequence from seed.
@@ -22,7 +22,7 @@ public:
     // The raw 32-bit output.
     uint32_t NextU32();
 
-private:
+  private:
     uint32_t s_[4];
 };
 

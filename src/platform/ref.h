@@ -11,7 +11,7 @@ struct LifeToken {};
 // way scene references behave. Use it wherever a target may go away before the holder does.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) { Reset(target); }
@@ -28,7 +28,7 @@ public:
     friend bool operator==(const Ref& a, const Ref& b) { return a.Get() == b.Get(); }
     friend bool operator==(const Ref& a, const T* b) { return a.Get() == b; }
 
-private:
+  private:
     T* ptr_ = nullptr;
     std::weak_ptr<LifeToken> life_;
 };

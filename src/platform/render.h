@@ -42,7 +42,7 @@ struct Mesh {
 
 // Draws a mesh with a material.
 class MeshRenderer : public Component {
-public:
+  public:
     bool enabled = true;
     MeshKind mesh = MeshKind::Box;
     std::shared_ptr<const Mesh> customMesh;
@@ -51,7 +51,7 @@ public:
 
 // Draws a sprite as a quad facing the object's -z.
 class SpriteRenderer : public Component {
-public:
+  public:
     bool enabled = true;
     SpritePtr sprite;
     Color color = Color::White();

@@ -110,7 +110,7 @@ struct FinalAwaiter {
 // by it. Inside, co_await WaitForSeconds{0.2f}, NextFrame{}, EndOfFrame{}, WaitUntil{...},
 // another Routine (runs it to its end first) or a Task.
 class [[nodiscard]] Routine {
-public:
+  public:
     struct promise_type : detail::PromiseBase {
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
@@ -149,7 +149,7 @@ public:
     std::coroutine_handle<promise_type> Release() { return std::exchange(handle_, {}); }
     explicit operator bool() const { return static_cast<bool>(handle_); }
 
-private:
+  private:
     explicit Routine(std::coroutine_handle<promise_type> h) : handle_(h) {}
     void Reset() {
         if (handle_) handle_.destroy();

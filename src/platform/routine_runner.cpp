@@ -47,7 +47,9 @@ bool AdoptAwaiter::await_suspend(std::coroutine_handle<> h) noexcept {
 
 }  // namespace detail
 
-RoutineRunner& RoutineRunner::Current() { return Device::Current().routines; }
+RoutineRunner& RoutineRunner::Current() {
+    return Device::Current().routines;
+}
 
 RoutineRunner::~RoutineRunner() {
     for (auto& e : entries_) {
@@ -196,9 +198,8 @@ void RoutineRunner::ResumeEndOfFrame() {
 }
 
 int RoutineRunner::Count() const {
-    return static_cast<int>(std::count_if(entries_.begin(), entries_.end(), [](const auto& e) {
-        return !e->done && !e->stopped;
-    }));
+    return static_cast<int>(std::count_if(entries_.begin(), entries_.end(),
+                                          [](const auto& e) { return !e->done && !e->stopped; }));
 }
 
 int RoutineRunner::CountOwnedBy(const Behaviour* owner) const {

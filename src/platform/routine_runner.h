@@ -15,7 +15,7 @@ class Log;
 // started; afterwards the frame loop resumes it in the routine phase (next frame, elapsed waits,
 // wait-until, awaited tasks) or at the end of the frame.
 class RoutineRunner {
-public:
+  public:
     RoutineRunner(const Time& time, Log& log) : time_(time), log_(log) {}
     ~RoutineRunner();
     RoutineRunner(const RoutineRunner&) = delete;
@@ -45,7 +45,7 @@ public:
 
     const Time& time() const { return time_; }
 
-private:
+  private:
     friend struct detail::WaitAwaiter;
     void Resume(detail::RoutineEntry& e);
     void Sweep();

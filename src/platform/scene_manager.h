@@ -23,7 +23,7 @@ struct AsyncOperation {
 
 // The scenes a device can load, by name or build index, and the load asked for this frame.
 class SceneManager {
-public:
+  public:
     using Builder = std::function<void(Device&)>;
 
     // Adds a scene; its build index is the number of scenes added before it.
@@ -39,7 +39,7 @@ public:
     // Called after each load with the new scene.
     void AddSceneLoadedListener(std::function<void(const Scene&)> listener);
 
-private:
+  private:
     friend class Device;
     struct Entry {
         std::string name;

@@ -41,7 +41,7 @@ struct AdoptAwaiter {
 // frame, on the main thread.
 template <class T>
 class [[nodiscard]] Task {
-public:
+  public:
     struct promise_type : detail::PromiseBase {
         std::shared_ptr<detail::TaskState<T>> state = std::make_shared<detail::TaskState<T>>();
         Task get_return_object() { return Task(state); }
@@ -72,7 +72,7 @@ public:
     }
     T await_resume() const { return *state_->value; }
 
-private:
+  private:
     template <class>
     friend class TaskCompletion;
     explicit Task(std::shared_ptr<detail::TaskState<T>> s) : state_(std::move(s)) {}
@@ -82,7 +82,7 @@ private:
 // The producer side of a Task completed from outside a coroutine.
 template <class T>
 class TaskCompletion {
-public:
+  public:
     TaskCompletion() : state_(std::make_shared<detail::TaskState<T>>()) {}
     Task<T> GetTask() const { return Task<T>(state_); }
     // Completes the task; later calls are ignored.
@@ -91,7 +91,7 @@ public:
     }
     bool IsCompleted() const { return state_->IsDone(); }
 
-private:
+  private:
     std::shared_ptr<detail::TaskState<T>> state_;
 };
 

@@ -114,19 +114,25 @@ const Transform::WorldCache& Transform::World() const {
     return c;
 }
 
-Vector3 Transform::position() const { return World().position; }
+Vector3 Transform::position() const {
+    return World().position;
+}
 
 void Transform::SetPosition(Vector3 world) {
     localPosition = parent_ ? parent_->InverseTransformPoint(world) : world;
 }
 
-Quaternion Transform::rotation() const { return World().rotation; }
+Quaternion Transform::rotation() const {
+    return World().rotation;
+}
 
 void Transform::SetRotation(Quaternion world) {
     localRotation = parent_ ? Quaternion::Inverse(parent_->rotation()) * world : world;
 }
 
-Vector3 Transform::lossyScale() const { return World().scale; }
+Vector3 Transform::lossyScale() const {
+    return World().scale;
+}
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
     const WorldCache& w = World();

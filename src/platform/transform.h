@@ -12,7 +12,7 @@ class GameObject;
 
 // Position, rotation and scale of an object relative to its parent, and the hierarchy.
 class Transform {
-public:
+  public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -74,7 +74,7 @@ public:
     // Moves by a world-space offset.
     void Translate(Vector3 world) { SetPosition(position() + world); }
 
-private:
+  private:
     friend class GameObject;
     friend class Device;
     void Detach();

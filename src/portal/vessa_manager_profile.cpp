@@ -5,11 +5,11 @@
 #include <charconv>  // Required for: std::from_chars [bar-joined ints]
 #include <utility>
 
+#include "core/global_class.h"
 #include "platform/device.h"
 #include "platform/log.h"
 #include "portal/korvo.h"
 #include "portal/vessa_manager.h"
-#include "template/global_class.h"
 #include "template/main_director.h"
 
 namespace {

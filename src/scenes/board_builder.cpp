@@ -12,39 +12,11 @@ namespace board {
 
 namespace {
 
-struct Cell {
-    float col, row;
-};
+using Cell = GridCell;
 
-// The track on a 15 x 15 grid, clockwise from RED's start square on the left arm.
-std::vector<Cell> TrackCells() {
-    std::vector<Cell> cells;
-    auto run = [&](int c0, int r0, int dc, int dr, int n) {
-        for (int i = 0; i < n; ++i) cells.push_back({float(c0 + dc * i), float(r0 + dr * i)});
-    };
-    run(1, 6, 1, 0, 5);     // left arm, upper row, towards the centre
-    run(6, 5, 0, -1, 6);    // top arm, left column, upwards
-    run(7, 0, 1, 0, 1);     // top end
-    run(8, 0, 0, 1, 6);     // top arm, right column, downwards
-    run(9, 6, 1, 0, 6);     // right arm, upper row, outwards
-    run(14, 7, 1, 0, 1);    // right end
-    run(14, 8, -1, 0, 6);   // right arm, lower row, inwards
-    run(8, 9, 0, 1, 6);     // bottom arm, right column, downwards
-    run(7, 14, 1, 0, 1);    // bottom end
-    run(6, 14, 0, -1, 6);   // bottom arm, left column, upwards
-    run(5, 8, -1, 0, 6);    // left arm, lower row, outwards
-    run(0, 7, 1, 0, 1);     // left end
-    run(0, 6, 1, 0, 1);     // back to the corner before RED's start
-    return cells;
+platform::Vector3 World(Cell c) {
+    return {(c.col - 7) * CELL, 0, (7 - c.row) * CELL};
 }
-
-// First home square of each colour and the step towards the centre, by PlayerType.
-constexpr Cell HOME_FIRST[4] = {{7, 13}, {7, 1}, {1, 7}, {13, 7}};
-constexpr Cell HOME_STEP[4] = {{0, -1}, {0, 1}, {1, 0}, {-1, 0}};
-// Centre of each colour's yard, by PlayerType.
-constexpr Cell YARD_CENTRE[4] = {{2.5f, 11.5f}, {11.5f, 2.5f}, {2.5f, 2.5f}, {11.5f, 11.5f}};
-
-platform::Vector3 World(Cell c) { return {(c.col - 7) * CELL, 0, (7 - c.row) * CELL}; }
 
 platform::MaterialPtr MakeMaterial(const std::string& name, platform::Color color) {
     auto m = std::make_shared<platform::Material>();
@@ -68,70 +40,94 @@ Node* MakeSquare(platform::Device& d, platform::Transform* parent, const std::st
     auto* node = o->AddComponent<Node>();
     node->highLightMaterial = highlight;
     node->stackLayoutTemplate = layout;
+    // Stacked tokens shrink only as far as their fanned-out places need, so that each stays
+    // readable: most for the small stacks a match makes all the time.
+    node->scaleMultipliers = {0.7f,  0.65f, 0.6f,  0.45f, 0.45f, 0.42f, 0.4f, 0.4f,
+                              0.35f, 0.35f, 0.32f, 0.32f, 0.3f,  0.3f,  0.3f};
     return node;
 }
 
 }  // namespace
 
 platform::Prefab StackLayoutTemplate() {
-    return {"StackLayout", [](platform::GameObject& root) {
-                platform::Device& d = root.device();
-                for (int k = 2; k <= 16; ++k) {
-                    platform::GameObject* layout =
-                        d.CreateObject("Layout" + std::to_string(k), &root.transform);
-                    // k points on a ring, larger rings for larger stacks.
-                    const float radius = CELL * (k <= 4 ? 0.25f : (k <= 9 ? 0.32f : 0.38f));
-                    for (int i = 0; i < k; ++i) {
-                        const float a = 2 * platform::PI * i / k + platform::PI / 4;
-                        platform::GameObject* p =
-                            d.CreateObject("Point" + std::to_string(i), &layout->transform);
-                        p->transform.localPosition = {radius * std::cos(a), 0, radius * std::sin(a)};
-                    }
+    return {
+        "StackLayout", [](platform::GameObject& root) {
+            platform::Device& d = root.device();
+            for (int k = 2; k <= 16; ++k) {
+                platform::GameObject* layout =
+                    d.CreateObject("Layout" + std::to_string(k), &root.transform);
+                // k points on a ring that fans the stack out over its square: wide enough that
+                // each token of a small stack keeps its own place (and its own tap), larger
+                // rings for larger stacks.
+                const float radius = CELL * (k <= 4 ? 0.34f : (k <= 9 ? 0.4f : 0.44f));
+                for (int i = 0; i < k; ++i) {
+                    const float a = 2 * platform::PI * i / k + platform::PI / 4;
+                    platform::GameObject* p =
+                        d.CreateObject("Point" + std::to_string(i), &layout->transform);
+                    p->transform.localPosition = {radius * std::cos(a), 0, radius * std::sin(a)};
                 }
-            }};
+            }
+        }};
+}
+
+Node* Graph::At(const rules::BoardSquare& square) const {
+    const int c = static_cast<int>(square.colour);
+    switch (square.kind) {
+        case rules::BoardSquare::Kind::track:
+            return square.index >= 0 && square.index < TRACK_SQUARES ? track[square.index]
+                                                                     : nullptr;
+        case rules::BoardSquare::Kind::home:
+            if (square.index < 1 || square.index > HOME_SQUARES) return nullptr;
+            return home[c][square.index - 1];
+        case rules::BoardSquare::Kind::goal:
+            return goal[c];
+        case rules::BoardSquare::Kind::none:
+            break;
+    }
+    return nullptr;
 }
 
 Graph Build(platform::Device& d, platform::Transform* parent) {
     Graph g;
     g.root = d.CreateObject("Board", parent);
     platform::Transform* root = &g.root->transform;
-    const platform::MaterialPtr highlight = MakeMaterial("highlight", platform::Color(1, 0.95f, 0.4f, 0.8f));
+    const platform::MaterialPtr highlight =
+        MakeMaterial("highlight", platform::Color(1, 0.95f, 0.4f, 0.8f));
     const platform::Prefab layout = StackLayoutTemplate();
+    auto square = [&](const rules::BoardSquare& s) {
+        Node* node = MakeSquare(d, root, squares::NameOf(s), World(CellOf(s)), highlight, layout);
+        node->square = s;
+        return node;
+    };
 
-    const std::vector<Cell> cells = TrackCells();
+    // Each square leads where the rules step from it: off its own entrance a colour turns into
+    // its home column, everyone else goes on along nextNode.
+    for (int i = 0; i < TRACK_SQUARES; ++i) g.track[i] = square(rules::TrackSquare(i));
     for (int i = 0; i < TRACK_SQUARES; ++i) {
-        g.track[i] = MakeSquare(d, root, TrackName(i), World(cells[i]), highlight, layout);
+        g.track[i]->nextNode = g.At(rules::TrackSquare(rules::NextTrackSquare(i)));
+        g.track[i]->allowsKilling = !rules::IsSafeSquare(i);
     }
-    for (int i = 0; i < TRACK_SQUARES; ++i) g.track[i]->nextNode = g.track[(i + 1) % TRACK_SQUARES];
-    for (int s : SAFE_SQUARES) g.track[s]->allowsKilling = false;
 
     for (PlayerType colour : ALL_COLOURS) {
         const int c = static_cast<int>(colour);
         for (int step = 1; step <= HOME_SQUARES; ++step) {
-            Cell cell{HOME_FIRST[c].col + HOME_STEP[c].col * (step - 1),
-                      HOME_FIRST[c].row + HOME_STEP[c].row * (step - 1)};
-            g.home[c][step - 1] = MakeSquare(d, root, HomeName(colour, step), World(cell), highlight, layout);
+            g.home[c][step - 1] = square(rules::HomeSquare(colour, step));
         }
-        // The goal sits on the colour's side of the centre.
-        Cell goalCell{7 - HOME_STEP[c].col * 0.75f, 7 - HOME_STEP[c].row * 0.75f};
-        g.goal[c] = MakeSquare(d, root, GoalName(colour), World(goalCell), highlight, layout);
-        for (int step = 0; step + 1 < HOME_SQUARES; ++step) g.home[c][step]->nextNode = g.home[c][step + 1];
-        g.home[c][HOME_SQUARES - 1]->nextNode = g.goal[c];
+        g.goal[c] = square(rules::GoalSquare(colour));
+        for (Node* n : g.home[c]) n->nextNode = g.At(rules::NextSquare(n->square, colour));
 
         Node* entrance = g.track[EntranceSquare(colour)];
         entrance->isEntrance = true;
         entrance->affectedPlayerType = colour;
-        entrance->nextToEntranceNode = g.home[c][0];
+        entrance->nextToEntranceNode = g.At(rules::NextSquare(entrance->square, colour));
 
         for (int slot = 0; slot < 4; ++slot) {
-            Cell cell{YARD_CENTRE[c].col + (slot % 2 == 0 ? -1.0f : 1.0f),
-                      YARD_CENTRE[c].row + (slot < 2 ? -1.0f : 1.0f)};
             platform::GameObject* o = d.CreateObject(YardName(colour, slot + 1), root);
-            o->transform.SetPosition(World(cell));
+            o->transform.SetPosition(World(YardSlotCell(colour, slot)));
             auto* collider = o->AddComponent<platform::BoxCollider>();
             collider->size = {CELL * 0.9f, 0.2f, CELL * 0.9f};
             auto* yard = o->AddComponent<SpawnNode>();
-            yard->nextNode = g.track[StartSquare(colour)];
+            yard->nextNode = g.At(rules::SquareAt(colour, rules::START));
             g.yards[c][slot] = yard;
         }
     }

@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "core/screen_fader.h"
 #include "platform/ui/image.h"
 #include "scenes/ui_kit.h"
 #include "ui/credits.h"
-#include "ui/screen_fader.h"
+#include "ui/main_menu_ui.h"
+#include "ui/safe_area.h"
 
 namespace credits_scene {
 
@@ -30,23 +32,33 @@ void Build(platform::Device& d) {
     using namespace ui_kit;
     using platform::Color;
     platform::GameObject* canvas = MakeCanvas(d, "CreditsCanvas", 0);
-    // The whole screen takes the tap that leads back to the menu.
-    platform::GameObject* panel =
-        MakePanel(d, &canvas->transform, "CreditsPanel", Color::FromBytes(32, 44, 78));
+    // The whole screen takes the tap that leads back to the menu; its content keeps out of the
+    // screen's cut-outs.
+    // Dressed in the theme of the match it follows.
+    const assets::UiPalette& P = assets::PaletteOf(
+        MainMenuUI::selectedMode.Get() == MainMenuUI::Mode::Political ? assets::Theme::Political
+                                                                      : assets::Theme::Filmy);
+    platform::GameObject* panel = MakePanel(d, &canvas->transform, "CreditsPanel", P.background);
     auto* credits = panel->AddComponent<Credits>();
-    platform::Transform* p = &panel->transform;
-    const Color gold = Color::FromBytes(255, 204, 64);
-    MakeText(d, p, "CreditsTitle", "HOMEWARD", {0.5f, 0}, {640, 120}, {0, 90}, 76, gold);
-    float y = 260;
+    platform::GameObject* safe = MakePanel(d, &panel->transform, "CreditsSafeArea");
+    safe->AddComponent<SafeArea>();
+    platform::Transform* p = &safe->transform;
+    MakeText(d, p, "CreditsTitle", "HOMEWARD", {0.5f, 0}, {640, 120}, {0, 80}, 76, P.accent);
+    float y = 240;
     int i = 0;
     for (const Block& b : BLOCKS) {
         const std::string n = std::to_string(i++);
-        MakeText(d, p, "CreditsHeading" + n, b.heading, {0.5f, 0}, {640, 50}, {0, y}, 30, gold);
-        MakeText(d, p, "CreditsLines" + n, b.lines, {0.5f, 0}, {640, 90}, {0, y + 50}, 30);
-        y += 170;
+        MakeText(d, p, "CreditsHeading" + n, b.heading, {0.5f, 0}, {640, 50}, {0, y},
+                 assets::TypeScale::BODY, P.accent);
+        MakeText(d, p, "CreditsLines" + n, b.lines, {0.5f, 0}, {640, 90}, {0, y + 45},
+                 assets::TypeScale::BODY, P.text);
+        y += 150;
     }
-    MakeText(d, p, "CreditsHint", "Tap to return to the menu", {0.5f, 1}, {640, 60}, {0, -80}, 28,
-             Color(1, 1, 1, 0.7f));
+    MakeText(d, p, "CreditsHint", "Tap anywhere to return to the menu", {0.5f, 1}, {640, 60},
+             {0, -180}, assets::TypeScale::CAPTION, P.muted);
+    MakeButton(
+        d, p, "CreditsBackButton", "BACK", {0.5f, 1}, {240, 90}, {0, -60},
+        [credits] { credits->Menu(); }, P.button);
 
     platform::GameObject* fadeCanvas = MakeCanvas(d, "FadeCanvas", 100);
     platform::GameObject* overlay =

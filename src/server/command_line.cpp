@@ -16,7 +16,9 @@ bool ParseInt(const std::string& text, long min, long max, long& out) {
 
 const char* Usage() {
     return "usage: homeward-server [--port 7777] [--bind 127.0.0.1] [--max-rooms N] "
-           "[--log-level info|warning|error]\n";
+           "[--rejoin-grace S] [--log-level info|warning|error]\n"
+           "  --rejoin-grace S  seconds a dropped member's seat is held for it to rejoin "
+           "(default 20; 0: off)\n";
 }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
@@ -28,7 +30,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             c.help = true;
             continue;
         }
-        if (a != "--port" && a != "--bind" && a != "--max-rooms" && a != "--log-level") {
+        if (a != "--port" && a != "--bind" && a != "--max-rooms" && a != "--rejoin-grace" &&
+            a != "--log-level") {
             error = "unknown option: " + a;
             return std::nullopt;
         }
@@ -52,6 +55,12 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 return std::nullopt;
             }
             c.options.limits.maxRooms = static_cast<int>(n);
+        } else if (a == "--rejoin-grace") {
+            if (!ParseInt(v, 0, 3600, n)) {
+                error = "--rejoin-grace takes 0 to 3600 seconds, not " + v;
+                return std::nullopt;
+            }
+            c.options.limits.rejoinGraceSeconds = static_cast<uint32_t>(n);
         } else {
             if (v == "info") {
                 c.logLevel = platform::LogLevel::Info;

@@ -16,7 +16,8 @@ struct CommandLine {
     bool help = false;
 };
 
-// Reads `[--port 7777] [--bind 127.0.0.1] [--max-rooms N] [--log-level info|warning|error]`
+// Reads `[--port 7777] [--bind 127.0.0.1] [--max-rooms N] [--rejoin-grace S]
+// [--log-level info|warning|error]`
 // (and --help); none on a bad option, with the reason in error.
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
                                             std::string& error);

@@ -1,6 +1,7 @@
 #include "server/room.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace server {
 
@@ -24,6 +25,23 @@ const Room::Member* Room::Find(int32_t actorNumber) const {
     return nullptr;
 }
 
+Room::Member* Room::Find(int32_t actorNumber) {
+    return const_cast<Member*>(std::as_const(*this).Find(actorNumber));
+}
+
+int Room::PresentCount() const {
+    return static_cast<int>(
+        std::count_if(members_.begin(), members_.end(), [](const Member& m) { return !m.away; }));
+}
+
+int32_t Room::FirstInLine() const {
+    // Members are kept in actor order, so the first found is the lowest.
+    for (const Member& m : members_) {
+        if (!m.away) return m.actorNumber;
+    }
+    return members_.empty() ? 0 : members_.front().actorNumber;
+}
+
 int32_t Room::Add(PeerId peer, std::string nickName) {
     int32_t actor = nextActor_++;
     members_.push_back({actor, peer, std::move(nickName)});
@@ -37,9 +55,34 @@ bool Room::Remove(int32_t actorNumber) {
     if (it == members_.end()) return false;
     members_.erase(it);
     if (actorNumber != masterActor_) return false;
-    // Members are kept in actor order, so the first is the lowest.
-    masterActor_ = members_.empty() ? 0 : members_.front().actorNumber;
+    masterActor_ = FirstInLine();
     return masterActor_ != 0;
+}
+
+bool Room::MarkAway(int32_t actorNumber, double until) {
+    Member* m = Find(actorNumber);
+    if (!m) return false;
+    m->away = true;
+    m->awayUntil = until;
+    m->catchingUp = false;
+    m->held.clear();
+    m->heldBytes = 0;
+    if (actorNumber != masterActor_) return false;
+    masterActor_ = FirstInLine();
+    return masterActor_ != actorNumber;
+}
+
+bool Room::MarkBack(int32_t actorNumber, PeerId peer) {
+    Member* m = Find(actorNumber);
+    if (!m) return false;
+    m->away = false;
+    m->peer = peer;
+    const Member* master = Find(masterActor_);
+    if (master && !master->away) return false;
+    // Nobody else is there (the master is always one who is, while anyone is).
+    const bool changed = masterActor_ != actorNumber;
+    masterActor_ = actorNumber;
+    return changed;
 }
 
 void Room::Rename(int32_t actorNumber, std::string nickName) {
@@ -49,7 +92,8 @@ void Room::Rename(int32_t actorNumber, std::string nickName) {
 }
 
 bool Room::SetMaster(int32_t actorNumber) {
-    if (!Find(actorNumber)) return false;
+    const Member* m = Find(actorNumber);
+    if (!m || m->away) return false;
     masterActor_ = actorNumber;
     return true;
 }
@@ -96,7 +140,7 @@ size_t Room::MemoryUsage() const {
     constexpr size_t HASH_NODE = 3 * sizeof(void*);
     size_t total = sizeof(Room) + name_.capacity() + options_.theme.capacity() + level_.capacity() +
                    members_.capacity() * sizeof(Member) + keyScratch_.capacity();
-    for (const Member& m : members_) total += m.nickName.capacity();
+    for (const Member& m : members_) total += m.nickName.capacity() + m.heldBytes;
     for (const BufferedCall& c : buffered_) {
         total += LIST_NODE + sizeof(BufferedCall) + c.bytes.capacity();
     }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <list>
 #include <span>
 #include <string>
@@ -20,13 +21,24 @@ namespace wire = platform::net::wire;
 using PeerId = uint32_t;
 
 // One room of the service: its flags, its members in actor order, the master, the level the
-// master last loaded for everyone, and the calls kept for members who join later.
+// master last loaded for everyone, and the calls kept for members who join later. A member whose
+// connection dropped keeps its seat for a while, away: it still counts as a member, but nothing
+// is sent to it and it cannot be master while someone else is there.
 class Room {
   public:
     struct Member {
         int32_t actorNumber;
         PeerId peer;
         std::string nickName;
+        wire::RejoinToken token{};  // its secret for taking the seat back; never logged
+        bool away = false;
+        double awayUntil = 0;  // when the seat is given up, while away
+        // Back from away: until the master's picture of the match arrives, the master's calls
+        // to everyone are dropped for it and the other members' deliveries wait in held.
+        bool catchingUp = false;
+        std::deque<wire::Bytes> held{};
+        size_t heldBytes = 0;
+        bool present() const { return !away; }
     };
     struct BufferedCall {
         wire::Bytes bytes;  // the encoded delivery, stamped when it was made
@@ -49,16 +61,26 @@ class Room {
     bool IsEmpty() const { return members_.empty(); }
     const std::vector<Member>& members() const { return members_; }
     const Member* Find(int32_t actorNumber) const;
+    Member* Find(int32_t actorNumber);
+    // Members who are there (not away).
+    int PresentCount() const;
 
     // Adds a member under the next actor number; the first member becomes the master.
     int32_t Add(PeerId peer, std::string nickName);
-    // Removes a member. When it was the master, the member with the lowest actor number left
-    // takes over; returns true then (and there is someone left).
+    // Removes a member. When it was the master, the member with the lowest actor number that is
+    // there takes over (one who is away if nobody is); returns true then (and there is someone
+    // left).
     bool Remove(int32_t actorNumber);
+    // Marks a member away until the given time. When it was the master and someone else is
+    // there, the lowest of them takes over; returns true then.
+    bool MarkAway(int32_t actorNumber, double until);
+    // Seats an away member again on a new connection; when nobody else is there it becomes the
+    // master. Returns true when the master changed.
+    bool MarkBack(int32_t actorNumber, PeerId peer);
     // Renames a member.
     void Rename(int32_t actorNumber, std::string nickName);
     int32_t masterActor() const { return masterActor_; }
-    // Hands the master role to a member; false if there is no such member.
+    // Hands the master role to a member who is there; false if there is no such member.
     bool SetMaster(int32_t actorNumber);
 
     const std::string& level() const { return level_; }
@@ -79,6 +101,9 @@ class Room {
     bool bufferFullReported = false;
 
   private:
+    // The lowest actor number of the members who are there, else of those away; 0 if none.
+    int32_t FirstInLine() const;
+
     std::string name_;
     wire::RoomOptions options_;
     std::vector<Member> members_;

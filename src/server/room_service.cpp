@@ -1,6 +1,7 @@
 #include "server/room_service.h"
 
 #include <algorithm>
+#include <cstring>
 #include <type_traits>
 
 namespace server {
@@ -11,6 +12,15 @@ using wire::Operation;
 namespace {
 // What a player is told when the room it asked for plays another theme.
 constexpr const char* THEME_MISMATCH_REASON = "That room plays another theme.";
+// A peer that gives this many wrong rejoin tokens is closed: it is guessing.
+constexpr int MAX_WRONG_TOKENS = 5;
+
+// Compares two tokens in time that does not depend on where they differ.
+bool SameToken(const wire::RejoinToken& a, const wire::RejoinToken& b) {
+    volatile uint8_t diff = 0;
+    for (size_t i = 0; i < a.size(); ++i) diff = static_cast<uint8_t>(diff | (a[i] ^ b[i]));
+    return diff == 0;
+}
 }  // namespace
 
 bool RoomService::Bucket::Take(double cost, double now, double rate, double burst) {
@@ -106,6 +116,8 @@ void RoomService::Handle(Peer& p, wire::Message& m) {
                 OnCall(p, msg);
             } else if constexpr (std::is_same_v<T, wire::SetNickName>) {
                 OnSetNickName(p, msg);
+            } else if constexpr (std::is_same_v<T, wire::Rejoin>) {
+                OnRejoin(p, msg);
             }
         },
         m);
@@ -197,6 +209,8 @@ void RoomService::Enter(Peer& p, Room& room, bool created) {
     }
     p.room = &room;
     p.actor = room.Add(p.id, p.nickName);
+    Room::Member& seat = *room.Find(p.actor);
+    seat.token = NewToken();
     wire::JoinedRoom joined;
     joined.created = created;
     joined.name = room.name();
@@ -206,6 +220,8 @@ void RoomService::Enter(Peer& p, Room& room, bool created) {
     joined.level = room.level();
     for (const Room::Member& m : room.members())
         joined.members.push_back({m.actorNumber, m.nickName});
+    joined.token = seat.token;
+    joined.graceSeconds = limits_.rejoinGraceSeconds;
     Send(p.id, joined);
     // The calls the room keeps come before anything live.
     PeerId one[] = {p.id};
@@ -220,17 +236,156 @@ void RoomService::Depart(Peer& p) {
     int32_t actor = p.actor;
     p.room = nullptr;
     p.actor = 0;
-    bool masterChanged = room->Remove(actor);
+    RemoveMember(*room, actor);
+}
+
+void RoomService::RemoveMember(Room& room, int32_t actor) {
+    bool masterChanged = room.Remove(actor);
     listDirty_ = true;
-    if (room->IsEmpty()) {
-        log_.Info("room '" + wire::Printable(room->name()) + "' is empty and closes");
-        auto it = roomsByName_.find(room->name());
+    if (room.IsEmpty()) {
+        log_.Info("room '" + wire::Printable(room.name()) + "' is empty and closes");
+        auto it = roomsByName_.find(room.name());
         rooms_.erase(it->second);
         roomsByName_.erase(it);
         return;
     }
-    SendToRoom(*room, wire::MemberLeft{actor});
-    if (masterChanged) SendToRoom(*room, wire::MasterSwitched{room->masterActor()});
+    SendToRoom(room, wire::MemberLeft{actor});
+    if (masterChanged) AnnounceMaster(room);
+}
+
+void RoomService::AnnounceMaster(Room& room) {
+    SendToRoom(room, wire::MasterSwitched{room.masterActor()});
+    const Room::Member* master = room.Find(room.masterActor());
+    for (const Room::Member& m : room.members()) {
+        if (!m.catchingUp) continue;
+        Room::Member& member = *room.Find(m.actorNumber);
+        if (member.actorNumber == room.masterActor()) {
+            // The member that was catching up is the master now: nobody's picture outranks its
+            // own, so what waited for it is simply delivered.
+            member.catchingUp = false;
+            PeerId one[] = {member.peer};
+            for (const wire::Bytes& b : member.held) transport_.Send(one, b);
+            member.held.clear();
+            member.heldBytes = 0;
+            continue;
+        }
+        // The new master's picture covers what was held, so that goes; the new master is asked.
+        member.held.clear();
+        member.heldBytes = 0;
+        if (master) Send(master->peer, wire::MemberReturned{member.actorNumber});
+    }
+}
+
+void RoomService::HoldSeat(Peer& p, double now) {
+    Room& room = *p.room;
+    const int32_t actor = p.actor;
+    const double until = now + limits_.rejoinGraceSeconds;
+    log_.Info(Describe(p) + " is gone (goodbye or time-out); its seat in room '" +
+              wire::Printable(room.name()) + "' is held for " +
+              std::to_string(limits_.rejoinGraceSeconds) + " s");
+    p.room = nullptr;
+    p.actor = 0;
+    heldSeats_.push_back({room.name(), actor, until});
+    if (room.MarkAway(actor, until)) AnnounceMaster(room);
+}
+
+void RoomService::ExpireSeats(double now) {
+    if (heldSeats_.empty()) return;
+    // In the order the seats were held, so that departures are reported in the order of drops.
+    std::vector<HeldSeat> due;
+    std::erase_if(heldSeats_, [&](HeldSeat& h) {
+        if (h.until > now) return false;
+        due.push_back(h);
+        return true;
+    });
+    for (const HeldSeat& h : due) {
+        auto it = roomsByName_.find(h.room);
+        if (it == roomsByName_.end()) continue;
+        Room& room = *it->second;
+        const Room::Member* m = room.Find(h.actor);
+        // Back meanwhile (and maybe away again since, under a later deadline): not this one.
+        if (!m || !m->away || m->awayUntil != h.until) continue;
+        log_.Info("actor " + std::to_string(h.actor) + " of room '" + wire::Printable(h.room) +
+                  "' did not come back in time; its seat is given up");
+        RemoveMember(room, h.actor);
+    }
+}
+
+void RoomService::OnRejoin(Peer& p, const wire::Rejoin& m) {
+    const Operation op = Operation::Rejoin;
+    if (p.room) return Fail(p, op, ErrorCode::AlreadyInRoom, "already in a room");
+    const std::string what =
+        "room '" + wire::Printable(m.name) + "' as actor " + std::to_string(m.actorNumber);
+    auto it = roomsByName_.find(m.name);
+    if (it == roomsByName_.end()) {
+        log_.Warning(Describe(p) + " cannot rejoin " + what + ": there is no such room");
+        return Fail(p, op, ErrorCode::NoSuchRoom, "no room of that name");
+    }
+    Room& room = *it->second;
+    Room::Member* seat = room.Find(m.actorNumber);
+    if (!seat || !seat->away || seat->awayUntil <= now_) {
+        log_.Warning(Describe(p) + " cannot rejoin " + what + ": no seat is held for it");
+        return Fail(p, op, ErrorCode::InvalidRequest,
+                    "no seat is held for that actor in that room (the time to rejoin may be over)");
+    }
+    if (!SameToken(seat->token, m.token)) {
+        ++p.wrongTokens;
+        log_.Warning(Describe(p) + " cannot rejoin " + what + ": wrong rejoin token");
+        Fail(p, op, ErrorCode::WrongToken, "wrong rejoin token");
+        if (p.wrongTokens >= MAX_WRONG_TOKENS) {
+            ClosePeer(p.id, wire::CloseCode::ProtocolError, "too many wrong rejoin tokens");
+        }
+        return;
+    }
+    if (p.inLobby) {
+        p.inLobby = false;
+        std::erase(lobby_, p.id);
+    }
+    p.room = &room;
+    p.actor = m.actorNumber;
+    seat->token = NewToken();  // the old one is spent
+    room.MarkBack(m.actorNumber, p.id);
+    log_.Info(Describe(p) + " rejoined room '" + wire::Printable(room.name()) + "'");
+    wire::Rejoined back;
+    back.name = room.name();
+    back.options = room.options();
+    back.localActor = p.actor;
+    back.masterActor = room.masterActor();
+    back.level = room.level();
+    for (const Room::Member& x : room.members())
+        back.members.push_back({x.actorNumber, x.nickName});
+    back.token = seat->token;
+    back.graceSeconds = limits_.rejoinGraceSeconds;
+    Send(p.id, back);
+    // The room's kept calls are not sent again: the member's device kept its state, and the
+    // master's picture of the match brings it up to date.
+    if (room.masterActor() == p.actor) return;  // nobody else is there: nothing to wait for
+    seat->catchingUp = true;
+    seat->held.clear();
+    seat->heldBytes = 0;
+    Send(room.Find(room.masterActor())->peer, wire::MemberReturned{p.actor});
+}
+
+bool RoomService::Hold(Room& room, Room::Member& member, const wire::Bytes& bytes) {
+    if (member.heldBytes + bytes.size() <= limits_.maxHeldBytesPerMember) {
+        member.heldBytes += bytes.size();
+        member.held.push_back(bytes);
+        return true;
+    }
+    log_.Warning("actor " + std::to_string(member.actorNumber) + " of room '" +
+                 wire::Printable(room.name()) +
+                 "' has more waiting than it may while it catches up; it is closed");
+    return false;
+}
+
+wire::RejoinToken RoomService::NewToken() {
+    wire::RejoinToken t;
+    static_assert(wire::REJOIN_TOKEN_BYTES % sizeof(uint32_t) == 0);
+    for (size_t i = 0; i < t.size(); i += sizeof(uint32_t)) {
+        const uint32_t r = static_cast<uint32_t>(random_());
+        std::memcpy(t.data() + i, &r, sizeof r);
+    }
+    return t;
 }
 
 void RoomService::OnLeave(Peer& p) {
@@ -265,9 +420,10 @@ void RoomService::OnSetFlags(Peer& p, const wire::SetRoomFlags& m) {
 void RoomService::OnSetMaster(Peer& p, const wire::SetMaster& m) {
     if (!RequireMaster(p, Operation::SetMaster, "hand over the master role")) return;
     if (!p.room->SetMaster(m.actorNumber)) {
-        return Fail(p, Operation::SetMaster, ErrorCode::InvalidRequest, "no such member");
+        return Fail(p, Operation::SetMaster, ErrorCode::InvalidRequest,
+                    "no member of that actor number is there");
     }
-    SendToRoom(*p.room, wire::MasterSwitched{m.actorNumber});
+    AnnounceMaster(*p.room);
 }
 
 void RoomService::OnCloseConnection(Peer& p, const wire::CloseConnection& m) {
@@ -276,6 +432,13 @@ void RoomService::OnCloseConnection(Peer& p, const wire::CloseConnection& m) {
     if (!target || target->actorNumber == p.actor) {
         return Fail(p, Operation::CloseConnection, ErrorCode::InvalidRequest,
                     "no other member with that actor number");
+    }
+    if (target->away) {
+        // Nobody to tell: the seat is given up at once.
+        log_.Info(Describe(p) + " removed actor " + std::to_string(m.actorNumber) +
+                  ", who was away, from room '" + wire::Printable(p.room->name()) + "'");
+        RemoveMember(*p.room, m.actorNumber);
+        return;
     }
     ClosePeer(target->peer, wire::CloseCode::RemovedByMaster,
               "removed from the room by its master");
@@ -301,30 +464,62 @@ void RoomService::OnCall(Peer& p, wire::Call& m) {
     wire::EncodeInto(wire::CallDelivery{p.actor, isMaster, m.viewId, m.name, std::move(m.args)},
                      bytes);
     scratch_.clear();
+    catchingUp_.clear();
+    // Nothing goes to a member that is away; one catching up gets it below.
+    auto to = [this](const Room::Member& x) {
+        if (x.away) return;
+        if (x.catchingUp) {
+            catchingUp_.push_back(x.actorNumber);
+        } else {
+            scratch_.push_back(x.peer);
+        }
+    };
     switch (m.target) {
         case wire::Target::All:
             for (const Room::Member& x : room.members()) {
-                if (m.viaServer || x.actorNumber != p.actor) scratch_.push_back(x.peer);
+                if (m.viaServer || x.actorNumber != p.actor) to(x);
             }
             break;
         case wire::Target::Others:
             for (const Room::Member& x : room.members()) {
-                if (x.actorNumber != p.actor) scratch_.push_back(x.peer);
+                if (x.actorNumber != p.actor) to(x);
             }
             break;
         case wire::Target::Master:
-            if (const Room::Member* x = room.Find(room.masterActor())) scratch_.push_back(x->peer);
+            if (const Room::Member* x = room.Find(room.masterActor())) to(*x);
             break;
         case wire::Target::Member:
-            if (const Room::Member* x = room.Find(m.targetActor)) {
-                scratch_.push_back(x->peer);
+            if (const Room::Member* x = room.Find(m.targetActor); x && !x->away) {
+                to(*x);
             } else {
                 log_.Info(Describe(p) + " sent call '" + wire::Printable(m.name) + "' to actor " +
-                          std::to_string(m.targetActor) + ", who is not in the room");
+                          std::to_string(m.targetActor) + ", who is not there");
             }
             break;
     }
     SendBytes(scratch_, bytes);
+    // A member back from away: the master's call to it alone is its picture of the match and
+    // comes first, then what the others sent meanwhile; the master's calls to everyone before
+    // it are in that picture already.
+    for (int32_t actor : catchingUp_) {
+        Room::Member* x = room.Find(actor);
+        if (!x || !x->catchingUp) continue;
+        PeerId one[] = {x->peer};
+        if (!isMaster) {
+            if (!Hold(room, *x, bytes)) {
+                ClosePeer(x->peer, wire::CloseCode::Flood,
+                          "too much arrived while catching up with the room");
+            }
+        } else if (m.target == wire::Target::Member) {
+            transport_.Send(one, bytes);
+            for (const wire::Bytes& b : x->held) transport_.Send(one, b);
+            x->held.clear();
+            x->heldBytes = 0;
+            x->catchingUp = false;
+            log_.Info("actor " + std::to_string(actor) + " of room '" +
+                      wire::Printable(room.name()) + "' has the master's picture of the match");
+        }
+    }
     if (m.buffering == wire::Buffering::None) return;
     if (m.target == wire::Target::Master || m.target == wire::Target::Member) {
         log_.Info(Describe(p) + ": call '" + wire::Printable(m.name) +
@@ -368,13 +563,18 @@ void RoomService::ClosePeer(PeerId peer, wire::CloseCode code, const std::string
     transport_.Close(peer);
 }
 
-void RoomService::Disconnected(PeerId peer) {
+void RoomService::Disconnected(PeerId peer, double now) {
+    now_ = now;
     auto it = peers_.find(peer);
     if (it == peers_.end()) return;
     Peer& p = it->second;
     if (!p.closed) {
-        log_.Info(Describe(p) + " is gone (goodbye or time-out)");
-        Depart(p);
+        if (p.room && limits_.rejoinGraceSeconds > 0) {
+            HoldSeat(p, now);
+        } else {
+            log_.Info(Describe(p) + " is gone (goodbye or time-out)");
+            Depart(p);
+        }
         if (p.inLobby) std::erase(lobby_, p.id);
     }
     peers_.erase(it);
@@ -382,6 +582,7 @@ void RoomService::Disconnected(PeerId peer) {
 
 void RoomService::Tick(double now) {
     now_ = now;
+    ExpireSeats(now);
     if (!listDirty_) return;
     if (lobby_.empty()) {
         listDirty_ = false;
@@ -410,6 +611,7 @@ size_t RoomService::MemoryUsage() const {
     for (const Room& r : rooms_) total += r.MemoryUsage() + 3 * sizeof(void*) + r.name().capacity();
     for (const auto& [id, p] : peers_)
         total += sizeof(Peer) + 2 * sizeof(void*) + p.nickName.capacity();
+    for (const HeldSeat& h : heldSeats_) total += sizeof(HeldSeat) + h.room.capacity();
     return total;
 }
 
@@ -427,7 +629,7 @@ void RoomService::SendToRoom(const Room& room, const wire::Message& m, PeerId ex
     std::vector<PeerId> to;
     to.reserve(room.members().size());
     for (const Room::Member& x : room.members()) {
-        if (x.peer != except) to.push_back(x.peer);
+        if (!x.away && x.peer != except) to.push_back(x.peer);
     }
     if (!to.empty()) SendBytes(to, wire::Encode(m));
 }

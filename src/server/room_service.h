@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <random>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -39,6 +40,12 @@ struct ServiceLimits {
     // Room-list updates to the lobby go out at most this often (seconds); changes in between
     // are gathered into one list.
     double roomListInterval = 0.1;
+    // Seconds a member's seat is held after its connection drops without a leave, for it to
+    // rejoin; 0: a drop is a leave at once.
+    uint32_t rejoinGraceSeconds = 20;
+    // Deliveries held for a member that rejoined until the master's picture of the match
+    // reaches it, in bytes; beyond that it cannot be brought up to date and is closed.
+    size_t maxHeldBytesPerMember = 1024 * 1024;
 };
 
 // The room service without its transport: the lobby, rooms, master rules and call relay. It
@@ -54,9 +61,12 @@ class RoomService {
     void Connected(PeerId peer);
     // A message from a peer at time now (seconds, any steady origin).
     void Received(PeerId peer, std::span<const uint8_t> bytes, double now);
-    // A peer's connection has ended (goodbye or time-out); it leaves its room.
-    void Disconnected(PeerId peer);
-    // Sends what waits for its time (the lobby's room list).
+    // A peer's connection has ended (goodbye or time-out) at time now. Outside a room it is
+    // simply gone; in one, its seat is held for the grace period (nobody is told), and the
+    // departure is reported only if it does not rejoin in time.
+    void Disconnected(PeerId peer, double now);
+    // Sends what waits for its time (the lobby's room list) and gives up the seats whose grace
+    // is over.
     void Tick(double now);
     // Tells every peer the server is going down and closes them.
     void Shutdown();
@@ -84,6 +94,7 @@ class RoomService {
         std::string nickName;
         Room* room = nullptr;
         int32_t actor = 0;
+        int wrongTokens = 0;  // rejoins with a wrong token, for closing a guesser
         Bucket messages;
         Bucket bytes;
     };
@@ -103,11 +114,24 @@ class RoomService {
     void OnLoadLevel(Peer& p, const wire::LoadLevel& m);
     void OnCall(Peer& p, wire::Call& m);
     void OnSetNickName(Peer& p, const wire::SetNickName& m);
+    void OnRejoin(Peer& p, const wire::Rejoin& m);
 
     // Puts a peer into a room (which exists and has space) and tells everyone.
     void Enter(Peer& p, Room& room, bool created);
     // Takes a peer out of its room, telling the others; the room goes when it is empty.
     void Depart(Peer& p);
+    // Takes a member (there or away) out of a room, telling the others; the room goes when it
+    // is empty.
+    void RemoveMember(Room& room, int32_t actor);
+    // Holds the seat of a peer whose connection dropped.
+    void HoldSeat(Peer& p, double now);
+    // Gives up the seats whose grace is over.
+    void ExpireSeats(double now);
+    // Tells the room who the master is now; members catching up wait for the new master.
+    void AnnounceMaster(Room& room);
+    // Keeps a delivery for a member that is catching up; false when it has to be closed.
+    bool Hold(Room& room, Room::Member& member, const wire::Bytes& bytes);
+    wire::RejoinToken NewToken();
     // Refuses a master-only request from someone else: logged, answered, nothing changes.
     bool RequireMaster(Peer& p, wire::Operation op, const char* what);
     bool RequireRoom(Peer& p, wire::Operation op);
@@ -130,7 +154,16 @@ class RoomService {
     double lastListSent_ = -1e9;
     double now_ = 0;
     std::vector<PeerId> scratch_;
-    wire::Bytes callBytes_;  // the delivery being relayed
+    std::vector<int32_t> catchingUp_;  // recipients of the call being relayed that catch up
+    wire::Bytes callBytes_;            // the delivery being relayed
+    // The seats held for members whose connection dropped, by when they are given up.
+    struct HeldSeat {
+        std::string room;
+        int32_t actor = 0;
+        double until = 0;
+    };
+    std::vector<HeldSeat> heldSeats_;
+    std::random_device random_;  // the operating system's source: tokens must not be guessable
 };
 
 }  // namespace server

@@ -1,5 +1,6 @@
 #include "server/server_host.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <unordered_map>
@@ -25,6 +26,11 @@ constexpr int MAX_BATCHES_PER_SERVICE = 16;
 // datagram dropped there comes back only with ENet's resend, hundreds of milliseconds later. The
 // kernel caps the request at its limit (net.core.rmem_max / wmem_max).
 constexpr int SOCKET_BUFFER_BYTES = 8 * 1024 * 1024;
+// Peer slots beyond maxPeers, for telling connections over the limit that the service is full.
+constexpr int SPARE_PEER_SLOTS = 4;
+// ENet's most peers per host.
+constexpr int ENET_MAX_PEERS = 4095;
+constexpr const char* SERVER_FULL_REASON = "The room service is full; try again later.";
 
 double Now() {
     using namespace std::chrono;
@@ -64,6 +70,10 @@ struct ServerHost::Impl final : Transport {
     void HandleEvent(const ENetEvent& ev, double now) {
         switch (ev.type) {
             case ENET_EVENT_TYPE_CONNECT: {
+                if (static_cast<int>(peers.size()) >= options.maxPeers) {
+                    Refuse(ev.peer, now);
+                    break;
+                }
                 PeerId id = nextId++;
                 ev.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
                 peers[id] = ev.peer;
@@ -86,12 +96,13 @@ struct ServerHost::Impl final : Transport {
                 break;
             }
             case ENET_EVENT_TYPE_DISCONNECT: {
+                std::erase_if(refused, [&](const Refused& r) { return r.peer == ev.peer; });
                 PeerId id = static_cast<PeerId>(reinterpret_cast<uintptr_t>(ev.peer->data));
                 ev.peer->data = nullptr;
                 if (id == 0) break;
                 peers.erase(id);
                 std::erase_if(closing, [&](const Closing& c) { return c.id == id; });
-                service.Disconnected(id);
+                service.Disconnected(id, now);
                 break;
             }
             case ENET_EVENT_TYPE_NONE:
@@ -99,7 +110,36 @@ struct ServerHost::Impl final : Transport {
         }
     }
 
+    // A connection over the limit: told so and closed, never seen by the room service.
+    void Refuse(ENetPeer* peer, double now) {
+        peer->data = nullptr;
+        const wire::Bytes bytes =
+            wire::Encode(wire::Closing{wire::CloseCode::ServerFull, SERVER_FULL_REASON});
+        ENetPacket* packet =
+            enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
+        if (packet && enet_peer_send(peer, 0, packet) != 0) enet_packet_destroy(packet);
+        enet_peer_disconnect_later(peer, 0);
+        queued = true;
+        refused.push_back({peer, now + CLOSE_GRACE_SECONDS});
+        if (!fullReported) {
+            fullReported = true;
+            log.Warning("the room service holds " + std::to_string(options.maxPeers) +
+                        " connections, as many as it may; further ones are told it is full");
+        }
+    }
+
     void ForceClosed(double now) {
+        for (size_t i = 0; i < refused.size();) {
+            if (refused[i].deadline > now) {
+                ++i;
+                continue;
+            }
+            enet_peer_reset(refused[i].peer);
+            refused.erase(refused.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        if (fullReported && static_cast<int>(peers.size()) < options.maxPeers) {
+            fullReported = false;  // said again the next time it fills up
+        }
         for (size_t i = 0; i < closing.size();) {
             if (closing[i].deadline > now) {
                 ++i;
@@ -112,12 +152,16 @@ struct ServerHost::Impl final : Transport {
             it->second->data = nullptr;
             enet_peer_reset(it->second);
             peers.erase(it);
-            service.Disconnected(id);
+            service.Disconnected(id, now);
         }
     }
 
     struct Closing {
         PeerId id;
+        double deadline;
+    };
+    struct Refused {
+        ENetPeer* peer;
         double deadline;
     };
 
@@ -127,6 +171,8 @@ struct ServerHost::Impl final : Transport {
     ENetHost* host = nullptr;
     std::unordered_map<PeerId, ENetPeer*> peers;
     std::vector<Closing> closing;
+    std::vector<Refused> refused;
+    bool fullReported = false;  // the log has said the service is full
     PeerId nextId = 1;
     bool queued = false;  // something waits to go out since the last flush
 };
@@ -144,7 +190,10 @@ bool ServerHost::Start(std::string& error) {
         return false;
     }
     address.port = impl_->options.port;
-    impl_->host = enet_host_create(&address, static_cast<size_t>(impl_->options.maxPeers), 1, 0, 0);
+    impl_->options.maxPeers =
+        std::clamp(impl_->options.maxPeers, 1, ENET_MAX_PEERS - SPARE_PEER_SLOTS);
+    impl_->host = enet_host_create(
+        &address, static_cast<size_t>(impl_->options.maxPeers + SPARE_PEER_SLOTS), 1, 0, 0);
     if (!impl_->host) {
         error = "could not listen on " + impl_->options.bind + ":" +
                 std::to_string(impl_->options.port);
@@ -214,6 +263,8 @@ void ServerHost::Stop() {
     }
     impl_->peers.clear();
     impl_->closing.clear();
+    for (const Impl::Refused& r : impl_->refused) enet_peer_reset(r.peer);
+    impl_->refused.clear();
     enet_host_flush(impl_->host);
 }
 

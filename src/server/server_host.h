@@ -14,7 +14,9 @@ namespace server {
 struct ServerOptions {
     std::string bind = "127.0.0.1";
     uint16_t port = 7777;  // 0: any free port (see ServerHost::port)
-    int maxPeers = 4095;   // ENet's most per host
+    // Connections served at once. The host keeps a few slots more, so that one beyond the limit
+    // is told the service is full rather than not answered; with them this is ENet's most.
+    int maxPeers = 4091;
     // A peer that stops answering counts as gone after this many milliseconds (ENet's time-out
     // maximum); the default keeps detection of a dropped client under 10 s.
     uint32_t peerTimeoutMs = 8000;

@@ -1,9 +1,11 @@
 #include "services/ads_manager.h"
 
-#include "match/game_manager.h"
+#include <vector>
+
 #include "platform/ads/ads_sdk.h"
 #include "platform/device.h"
 #include "platform/settings.h"
+#include "services/advert_gate.h"
 
 namespace {
 
@@ -70,16 +72,26 @@ void AdsManager::Subscribe() {
                    LoadBanner();
                }),
         Listen(s.onRewardedVideoLoadFailed, [this](const AdError&) { sdk_->LoadRewardedVideo(); }),
-        Listen(s.onRewardedVideoShowFailed, [this](const AdError&) { sdk_->LoadRewardedVideo(); }),
-        Listen(s.onRewardedVideoClosed, [this] { sdk_->LoadRewardedVideo(); }),
+        Listen(s.onRewardedVideoShowFailed,
+               [this](const AdError&) {
+                   showingAdvert_ = false;
+                   sdk_->LoadRewardedVideo();
+               }),
+        Listen(s.onRewardedVideoClosed,
+               [this] {
+                   showingAdvert_ = false;
+                   sdk_->LoadRewardedVideo();
+               }),
         Listen(s.onInterstitialLoadFailed, [this](const AdError&) { sdk_->LoadInterstitial(); }),
         Listen(s.onInterstitialShowFailed,
                [this](const AdError&) {
+                   showingAdvert_ = false;
                    sdk_->LoadInterstitial();
                    HandBack();
                }),
         Listen(s.onInterstitialClosed,
                [this] {
+                   showingAdvert_ = false;
                    sdk_->LoadInterstitial();
                    HandBack();
                }),
@@ -120,8 +132,42 @@ void AdsManager::DestroyBannerAd() {
     if (sdk_) sdk_->DestroyBanner();
 }
 
+bool AdsManager::SomethingHoldsAdvertsBack(platform::Device& device) {
+    platform::Device::Scope scope(device);
+    for (const AdvertGate* gate : device.FindObjectsOfType<AdvertGate>()) {
+        if (gate->HoldsAdvertsBack()) return true;
+    }
+    return false;
+}
+
+AdvertBreakMatch* AdsManager::CurrentMatch(platform::Device& device) {
+    const std::vector<AdvertBreakMatch*> matches = device.FindObjectsOfType<AdvertBreakMatch>();
+    return matches.empty() ? nullptr : matches.front();
+}
+
 void AdsManager::ShowInterstitialAd() {
+    // Over the pause panel the advert would take the tap meant for its buttons, and over an end
+    // panel it would hide the result: it waits until they close.
+    if (SomethingHoldsAdvertsBack(device())) {
+        AdvertBreakMatch* match = CurrentMatch(device());
+        if (match && match->SharesAdvertBreaks()) {
+            // The room's break waits for every member: one member's panel must not hold the
+            // shared match up, so this member skips the advert and is back at once.
+            Debug::Log("An advert break came while a panel is open; this member skips the advert");
+            HandBack();
+            return;
+        }
+        if (!interstitialWaiting_) Debug::Log("The interstitial waits until the panel closes");
+        interstitialWaiting_ = true;
+        waitingFor_ = platform::Ref<platform::Behaviour>(dynamic_cast<platform::Behaviour*>(match));
+        return;
+    }
+    ShowInterstitialNow();
+}
+
+void AdsManager::ShowInterstitialNow() {
     if (sdk_ && sdk_->IsInterstitialReady()) {
+        showingAdvert_ = true;
         sdk_->ShowInterstitial();
         return;
     }
@@ -129,9 +175,25 @@ void AdsManager::ShowInterstitialAd() {
     HandBack();
 }
 
+void AdsManager::Update() {
+    if (!interstitialWaiting_) return;
+    // The match it was meant for has gone (back to the menu from the panel): nothing waits.
+    AdvertBreakMatch* match = CurrentMatch(device());
+    if (!waitingFor_.Get() || waitingFor_.Get() != dynamic_cast<platform::Behaviour*>(match)) {
+        interstitialWaiting_ = false;
+        waitingFor_ = platform::Ref<platform::Behaviour>();
+        return;
+    }
+    if (SomethingHoldsAdvertsBack(device())) return;
+    interstitialWaiting_ = false;
+    waitingFor_ = platform::Ref<platform::Behaviour>();
+    ShowInterstitialNow();
+}
+
 void AdsManager::ShowRewardedAd() {
     if (!sdk_) return;
     if (sdk_->IsRewardedVideoAvailable()) {
+        showingAdvert_ = true;
         sdk_->ShowRewardedVideo();
     } else {
         sdk_->LoadRewardedVideo();
@@ -139,5 +201,5 @@ void AdsManager::ShowRewardedAd() {
 }
 
 void AdsManager::HandBack() {
-    if (GameManager* gm = GameManager::instance.Get().Get()) gm->PlayerReadyAfterAd();
+    if (AdvertBreakMatch* match = CurrentMatch(device())) match->AdvertBreakOver();
 }

@@ -1,6 +1,5 @@
 #include "services/analytics.h"
 
-#include "match/game_manager.h"
 #include "platform/analytics/analytics_service.h"
 #include "platform/device.h"
 
@@ -48,19 +47,13 @@ void Analytics::RecordEvent(const std::string& name, nlohmann::json fields) {
     service_->RecordEvent(name, fields);
 }
 
-void Analytics::LateUpdate() {
-    GameManager* gm = GameManager::instance.Get().Get();
-    if (gm && gm->gameOver && reportedMatch_.Get() != gm) {
-        reportedMatch_ = platform::Ref<GameManager>(gm);
-        RecordMatchEnd(*gm);
-    }
-}
-
-void Analytics::RecordMatchEnd(const GameManager& gm) {
-    nlohmann::json order = nlohmann::json::array();
-    for (PlayerType t : gm.winningTypeList) order.push_back(ToString(t));
-    RecordEvent("match_end", {{"mode", ToString(GameManager::gameMode.Get())},
-                              {"players", gm.players.size()},
-                              {"finished", order},
-                              {"gameSeconds", device().time.time}});
+void Analytics::ReportMatchEnd(platform::Behaviour& match, const std::string& mode, size_t players,
+                               const std::vector<std::string>& finished) {
+    Analytics* a = Instance();
+    if (!a || a->reportedMatch_.Get() == &match) return;
+    a->reportedMatch_ = platform::Ref<platform::Behaviour>(&match);
+    a->RecordEvent("match_end", {{"mode", mode},
+                                 {"players", players},
+                                 {"finished", finished},
+                                 {"gameSeconds", a->device().time.time}});
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -13,8 +14,6 @@
 namespace platform::analytics {
 class AnalyticsService;
 }  // namespace platform::analytics
-
-class GameManager;
 
 // Starts the usage analytics once per process, without holding up a frame, and reports the
 // session to it: its start, every scene load and every match end. The first instance survives
@@ -29,18 +28,20 @@ class Analytics : public platform::Behaviour {
     // Records a session event (kept by the service until its collection starts).
     void RecordEvent(const std::string& name, nlohmann::json fields = nlohmann::json::object());
 
+    // The match has ended: reported once per match (a second report of the same match is
+    // dropped). The match lies above the services, so it tells them.
+    static void ReportMatchEnd(platform::Behaviour& match, const std::string& mode, size_t players,
+                               const std::vector<std::string>& finished);
+
     void Awake() override;
-    // Notices the end of a match (after the frame's updates and routines, which end matches).
-    void LateUpdate() override;
     void OnDestroy() override;
 
   private:
     static inline platform::DeviceStatic<platform::Ref<Analytics>> instance_;
     platform::Routine StartAnalytics();
-    void RecordMatchEnd(const GameManager& gm);
 
     std::shared_ptr<platform::analytics::AnalyticsService> service_;
     bool started_ = false;
     // The match whose end has been reported.
-    platform::Ref<GameManager> reportedMatch_;
+    platform::Ref<platform::Behaviour> reportedMatch_;
 };

@@ -22,7 +22,8 @@ platform::Routine AppRating::PrepareReview(bool showWhenReady) {
         // The store opens only for a player who asked to rate: a failed preparation at start-up
         // must not throw a browser window at someone who has just launched the game.
         if (showWhenReady) {
-            Debug::LogWarning("AppRating: no review prompt (" + request.error + "); opening the store");
+            Debug::LogWarning("AppRating: no review prompt (" + request.error +
+                              "); opening the store");
             OpenStorePage();
         } else {
             Debug::LogWarning("AppRating: no review prompt prepared (" + request.error + ")");

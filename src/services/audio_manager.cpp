@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "core/global_class.h"
 #include "platform/device.h"
 #include "services/audio_source_3d.h"
-#include "template/global_class.h"
 
 AudioManager* AudioManager::instance() {
     platform::Ref<AudioManager>& ref = instance_.Get();
@@ -16,7 +16,9 @@ AudioManager* AudioManager::instance() {
     return ref.Get();
 }
 
-void AudioManager::Awake() { instance_ = platform::Ref<AudioManager>(this); }
+void AudioManager::Awake() {
+    instance_ = platform::Ref<AudioManager>(this);
+}
 
 void AudioManager::OnDestroy() {
     if (instance_.Get() == this) instance_ = platform::Ref<AudioManager>();
@@ -50,12 +52,16 @@ void AudioManager::SetSwitch(bool on, bool& flag, platform::AudioSource* source,
     Store(key, on ? 1 : 0);
 }
 
+// The template's effects volume follows the switch, so that the start menu's switch and the
+// template's click sounds never disagree with it.
 void AudioManager::UnmuteSound() {
     SetSwitch(true, sound_, tapSource, soundOnFace, soundOffFace, PLAYER_PREFS_SOUND);
+    GlobalClass::SoundVoulme = 1;
 }
 
 void AudioManager::MuteSound() {
     SetSwitch(false, sound_, tapSource, soundOnFace, soundOffFace, PLAYER_PREFS_SOUND);
+    GlobalClass::SoundVoulme = 0;
 }
 
 void AudioManager::UnmuteMusic() {
@@ -102,7 +108,9 @@ void AudioManager::playHealthPickup() {
     AudioSource3D::PlayClip2D(healthPickUp, static_cast<float>(GlobalClass::SoundVoulme.Get()));
 }
 
-void AudioManager::playCarHit(float volume) { AudioSource3D::PlayClip2D(carHit, volume); }
+void AudioManager::playCarHit(float volume) {
+    AudioSource3D::PlayClip2D(carHit, volume);
+}
 
 void AudioManager::PlayBoostTapAudio() {
     if (tapSource) tapSource->Play();

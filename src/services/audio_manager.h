@@ -13,7 +13,7 @@
 // The scene's sound: the table of effects, the stored sound and music switches and the faces
 // of their buttons. Every effect goes through PlayOneShotAudio, so one switch silences them all.
 class AudioManager : public platform::Behaviour {
-public:
+  public:
     static constexpr const char* PLAYER_PREFS_SOUND = "Sound";
     static constexpr const char* PLAYER_PREFS_MUSIC = "Music";
 
@@ -43,6 +43,9 @@ public:
     void UnmuteSound();
     void MuteMusic();
     void UnmuteMusic();
+    // Flips a switch: what the switch buttons call.
+    void SwitchSound() { Sound() ? MuteSound() : UnmuteSound(); }
+    void SwitchMusic() { Music() ? MuteMusic() : UnmuteMusic(); }
     // Lowers the music by 0.2 a frame down to 0.
     void FadeOutBg();
     void PlayMouseClickSound();
@@ -54,7 +57,7 @@ public:
     void OnGamePlayLoad() {}
     void PlayMuteBG() {}
 
-private:
+  private:
     static inline platform::DeviceStatic<platform::Ref<AudioManager>> instance_;
     void Store(const char* key, int value);
     // One switch: the source's mute, the two faces, the flag and the stored value.

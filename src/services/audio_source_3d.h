@@ -6,7 +6,7 @@
 
 // One-shot playback on throw-away sources, flat or placed in the scene.
 class AudioSource3D : public platform::Behaviour {
-public:
+  public:
     // A template carrying an audio source, for PlayClip3DAtPointPrefab.
     platform::Prefab audioPrefab;
 
@@ -14,9 +14,9 @@ public:
     // the clip ends. Nothing plays (and none is returned) while sound is off.
     static platform::AudioSource* PlayClip2D(platform::ClipPtr clip, float volume);
     // The same, fully positional at a point.
-    static platform::AudioSource* PlayClip3DAtPoint(platform::ClipPtr clip, platform::Vector3 position,
-                                                    float volume);
+    static platform::AudioSource* PlayClip3DAtPoint(platform::ClipPtr clip,
+                                                    platform::Vector3 position, float volume);
     // The same on a copy of audioPrefab at the point.
-    platform::AudioSource* PlayClip3DAtPointPrefab(platform::ClipPtr clip, platform::Vector3 position,
-                                                   float volume);
+    platform::AudioSource* PlayClip3DAtPointPrefab(platform::ClipPtr clip,
+                                                   platform::Vector3 position, float volume);
 };

@@ -1,7 +1,7 @@
 #include "services/game_audio.h"
 
+#include "core/global_class.h"
 #include "services/audio_source_3d.h"
-#include "template/global_class.h"
 
 void GameAudio::Awake() {
     if (!instance.Get()) instance = platform::Ref<GameAudio>(this);

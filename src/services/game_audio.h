@@ -7,7 +7,7 @@
 
 // The match's own clips: the die roll, the token step and the match music.
 class GameAudio : public platform::Behaviour {
-public:
+  public:
     // The live holder; a new one takes the place only when none is set.
     static inline platform::DeviceStatic<platform::Ref<GameAudio>> instance;
 

@@ -1,9 +1,9 @@
 #include "services/persistent_services.h"
 
+#include "core/global_class.h"
 #include "services/ads_manager.h"
 #include "services/analytics.h"
 #include "services/app_rating.h"
-#include "template/global_class.h"
 
 void ApplySettings(platform::Device& device, const platform::Settings& settings) {
     platform::Device::Scope scope(device);

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
+#include "core/global_class.h"
 #include "platform/device.h"
 #include "template/account_link.h"
-#include "template/global_class.h"
+#include "template/achievement_notice.h"
 #include "template/instance_lookup.h"
 #include "template/local_data_manager.h"
 
@@ -93,6 +94,13 @@ const AchievementDefnition* AchievementManager::GetAchievementFromName(
     return nullptr;
 }
 
+bool AchievementManager::IsUnlocked(const std::string& achievementId) const {
+    const AchievementDefnition* def = GetAchievementFromName(achievementId);
+    const auto& flags = GlobalClass::achievementsArray.Get();
+    return def && def->index >= 0 && def->index < static_cast<int>(flags.size()) &&
+           flags[def->index];
+}
+
 void AchievementManager::UnlockAchievement(int id) {
     auto& flags = GlobalClass::achievementsArray.Get();
     if (id < 0 || id >= static_cast<int>(flags.size())) {
@@ -100,7 +108,15 @@ void AchievementManager::UnlockAchievement(int id) {
         return;
     }
     device().log.Info("Unlock " + std::to_string(id));
+    const bool first = !flags[id];
     flags[id] = true;
     // Written for the store's next save; not saved here.
     LocalDataManager::StoreBoolArray(*device().prefs, LocalDataManager::ACHIEVEMENTS, flags);
+    if (!first) return;
+    for (const AchievementDefnition& def : _achievementObj) {
+        if (def.index == id) {
+            AchievementNotice::Announce(def.achievementName);
+            break;
+        }
+    }
 }

@@ -8,9 +8,11 @@
 #include "platform/ref.h"
 #include "template/achievement_defnition.h"
 
-// The achievement checks of a level-based game: they post ids when GlobalClass's progress
-// counters pass their thresholds. Posting goes through the portal's account manager, which
-// unlocks locally (UnlockAchievement) and on the portal; without one the unlock is local only.
+// The achievements: the definitions set up with the scene, the local unlock flags, and the checks
+// of a level-based game that post ids when GlobalClass's progress counters pass their thresholds
+// (entry points for such a game; the board game posts its own ids). Posting goes through the
+// portal's account manager, which unlocks locally (UnlockAchievement) and on the portal; without
+// one the unlock is local only. A first unlock shows the achievement notice.
 class AchievementManager : public platform::Behaviour {
   public:
     // The definitions, set up with the scene.
@@ -37,14 +39,18 @@ class AchievementManager : public platform::Behaviour {
     const AchievementDefnition* GetAchievementFromIndex(int id) const;
     // The first definition with that id, or none.
     const AchievementDefnition* GetAchievementFromName(const std::string& achievementId) const;
-    // Sets the flag at position id and stores every flag under "Achievements".
+    // True when the achievement with that id is defined and its flag is set.
+    bool IsUnlocked(const std::string& achievementId) const;
+    // Sets the flag at position id and stores every flag under "Achievements" (saved with the
+    // store's next save). Setting a flag that was clear announces the achievement.
     void UnlockAchievement(int id);
+
+    // Posts an id: hands it to the account manager, or unlocks it here when there is none.
+    static void Post(const std::string& id);
 
   private:
     // Posts the highest of "kill80", "kill50" and "kill10" reached, if any.
     static void EnemiesKilled();
-    // Hands an id to the account manager, or unlocks it here when there is none.
-    static void Post(const std::string& id);
 
     static inline platform::DeviceStatic<platform::Ref<AchievementManager>> _instance;
 };

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "core/global_class.h"
 #include "platform/device.h"
 #include "platform/ui/image.h"
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/text.h"
 #include "template/achievement_manager.h"
 #include "template/achievement_object.h"
-#include "template/global_class.h"
 #include "template/instance_lookup.h"
 #include "template/menu_screen.h"
 

@@ -2,9 +2,10 @@
 
 #include <string>
 
+#include "core/global_class.h"
 #include "platform/device.h"
-#include "template/global_class.h"
 #include "template/instance_lookup.h"
+#include "template/menu_screen.h"
 
 CrossPromotionScreen* CrossPromotionScreen::instance() {
     return LookUpInstance(instance_);
@@ -18,6 +19,11 @@ void CrossPromotionScreen::Awake() {
 void CrossPromotionScreen::InitScreen() {
     ScreenBase::InitScreen(false);
     OnScreenLoadComplete();
+}
+
+void CrossPromotionScreen::ExitScreen() {
+    ScreenBase::ExitScreen();
+    if (MenuScreen* menu = MenuScreen::Instance()) menu->InitScreen();
 }
 
 void CrossPromotionScreen::ButtonClick(platform::Button* button) {

@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "core/screen_fader.h"
 #include "platform/device.h"
 #include "template/instance_lookup.h"
 #include "template/menu_screen.h"
-#include "ui/screen_fader.h"
 
 LevelSelectorScreen* LevelSelectorScreen::Instance() {
     return LookUpInstance(instance_);

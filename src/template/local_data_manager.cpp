@@ -1,9 +1,10 @@
 #include "template/local_data_manager.h"
 
-#include <ctime>  // Required for: localtime_r, strftime [the quit time]
+#include <cctype>  // Required for: tolower [the stored flags]
+#include <ctime>   // Required for: localtime_r, strftime [the quit time]
 
+#include "core/global_class.h"
 #include "platform/device.h"
-#include "template/global_class.h"
 #include "template/instance_lookup.h"
 #include "template/main_director.h"
 
@@ -61,7 +62,9 @@ std::vector<std::string> LocalDataManager::ProfileKeys() const {
     for (size_t i = 0; i < GlobalClass::VehicleUnlockedArray.Get().size(); ++i) {
         keys.push_back(VehicleKey(static_cast<int>(i)));
     }
-    keys.insert(keys.end(), {PLAYER_NAME, IS_FIRST_TIME, ACHIEVEMENTS});
+    // "isFirstTime" and "Achievements" belong to the device's start-up and play, which may have
+    // written them before the profile's first load: they are not cleared with the progress.
+    keys.push_back(PLAYER_NAME);
     return keys;
 }
 
@@ -87,8 +90,12 @@ void LocalDataManager::SetPlayerName(const std::string& name) {
 }
 
 bool LocalDataManager::IsFirstTime() {
-    if (prefs().HasKey(IS_FIRST_TIME)) return false;
-    prefs().SetInt(IS_FIRST_TIME, 0);
+    return IsFirstTime(prefs());
+}
+
+bool LocalDataManager::IsFirstTime(platform::PrefStore& prefs) {
+    if (prefs.HasKey(IS_FIRST_TIME)) return false;
+    prefs.SetInt(IS_FIRST_TIME, 0);
     return true;
 }
 
@@ -132,6 +139,8 @@ void LocalDataManager::Load() {
     for (size_t i = 0; i < vehicles.size(); ++i) {
         vehicles[i] = p.GetInt(VehicleKey(static_cast<int>(i)), 0) == 1;
     }
+
+    ReadAchievements(p, device().log);
 
     if (IsFirstTime()) {
         device().log.Info("first time saving");
@@ -185,4 +194,38 @@ void LocalDataManager::StoreBoolArray(platform::PrefStore& prefs, const std::str
                                       std::span<const bool> values) {
     if (values.empty()) return;
     prefs.SetString(key, BoolArrayText(values));
+}
+
+std::optional<std::vector<bool>> LocalDataManager::BoolArrayFromText(std::string_view text) {
+    std::vector<bool> values;
+    for (;;) {
+        const size_t bar = text.find('|');
+        std::string piece(text.substr(0, bar));
+        for (char& c : piece) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (piece == "true") {
+            values.push_back(true);
+        } else if (piece == "false") {
+            values.push_back(false);
+        } else {
+            return std::nullopt;
+        }
+        if (bar == std::string_view::npos) return values;
+        text.remove_prefix(bar + 1);
+    }
+}
+
+void LocalDataManager::ReadAchievements(const platform::PrefStore& prefs, platform::Log& log) {
+    if (!prefs.HasKey(ACHIEVEMENTS)) return;
+    const std::string text = prefs.GetString(ACHIEVEMENTS);
+    auto& flags = GlobalClass::achievementsArray.Get();
+    const std::optional<std::vector<bool>> stored = BoolArrayFromText(text);
+    if (!stored || stored->size() != flags.size()) {
+        // Shown in part: the text comes from a file anything may have written.
+        constexpr size_t SHOWN = 60;
+        log.Warning("The stored achievements are not " + std::to_string(flags.size()) +
+                    " flags (\"" + text.substr(0, SHOWN) + (text.size() > SHOWN ? "..." : "") +
+                    "\"): left out");
+        return;
+    }
+    for (size_t i = 0; i < flags.size(); ++i) flags[i] = flags[i] || (*stored)[i];
 }

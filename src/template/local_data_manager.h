@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -11,14 +12,17 @@
 #include "template/player_data.h"
 
 namespace platform {
+class Log;
 class PrefStore;
-}
+}  // namespace platform
 
 // The local profile: GlobalClass's progress record kept in the device's preference store. Most
 // keys are the package identifier followed by a suffix (".Score"); "PlayerName", "isFirstTime"
 // and "Achievements" stand alone. The profile is loaded only when asked (the start menu's
-// "Local"); the first load of a device clears this profile's keys, and only those, so the sound
-// and music switches and every other setting stay.
+// "Local"); the first load of a device clears this profile's progress keys, and only those, so
+// the sound and music switches, every other setting, the first-launch marker and the
+// achievements earned so far stay. The achievements are read back whenever the store opens
+// (ReadAchievements) and again with the profile.
 class LocalDataManager : public platform::Behaviour {
   public:
     static constexpr const char* APP_VERSION = ".appVersion";
@@ -59,6 +63,7 @@ class LocalDataManager : public platform::Behaviour {
     void SetPlayerName(const std::string& name);
     // True the first time it is asked on a device (it leaves a marker in the store).
     bool IsFirstTime();
+    static bool IsFirstTime(platform::PrefStore& prefs);
     // Loads the profile, then lets the start-up sequence go on into the board game.
     void InitLocalDataManager();
     // Reads the profile into GlobalClass; absent keys give their defaults.
@@ -74,7 +79,7 @@ class LocalDataManager : public platform::Behaviour {
     std::string Key(std::string_view suffix) const;
     std::string GunKey(int index) const;
     std::string VehicleKey(int index) const;
-    // Every key this profile writes.
+    // The progress keys of this profile: what a device's first load clears.
     std::vector<std::string> ProfileKeys() const;
 
     // "True" and "False" for each element, joined by "|".
@@ -82,6 +87,13 @@ class LocalDataManager : public platform::Behaviour {
     // Stores values under key in that form; an empty array stores nothing.
     static void StoreBoolArray(platform::PrefStore& prefs, const std::string& key,
                                std::span<const bool> values);
+    // The flags of that form ("True" or "False" in any letter case, joined by "|"), or none when
+    // a piece is no flag.
+    static std::optional<std::vector<bool>> BoolArrayFromText(std::string_view text);
+    // Reads the stored achievements into GlobalClass::achievementsArray: a stored flag that is set
+    // sets the flag (none is cleared). A text that is not one flag per achievement is logged and
+    // left out.
+    static void ReadAchievements(const platform::PrefStore& prefs, platform::Log& log);
 
   private:
     platform::PrefStore& prefs() const;

@@ -1,8 +1,8 @@
 #include "template/main_director.h"
 
+#include "core/global_class.h"
 #include "platform/device.h"
 #include "template/account_link.h"
-#include "template/global_class.h"
 #include "template/instance_lookup.h"
 #include "template/loading_screen.h"
 #include "template/local_data_manager.h"

@@ -2,15 +2,16 @@
 
 #include <string>
 
+#include "core/global_class.h"
+#include "core/screen_fader.h"
 #include "platform/device.h"
 #include "platform/ui/text.h"
+#include "services/audio_manager.h"
 #include "template/account_link.h"
 #include "template/achievement_screen.h"
 #include "template/credits_screen.h"
-#include "template/global_class.h"
 #include "template/instance_lookup.h"
 #include "template/local_data_manager.h"
-#include "ui/screen_fader.h"
 
 namespace {
 void SetActive(platform::GameObject* o, bool value) {
@@ -65,6 +66,8 @@ void MenuScreen::ButtonClick(platform::Button* button) {
         if (AchievementScreen* screen = AchievementScreen::instance()) screen->InitScreen();
     } else if (name == "Audio") {
         ToggleSound();
+    } else if (name == "Brenn Logo") {
+        device().application.OpenURL(GlobalClass::BrennLink.Get());
     } else if (name == "Credits") {
         if (CreditsScreen* credits = CreditsScreen::Instance()) credits->InitScreen();
         ExitScreen();
@@ -83,8 +86,11 @@ void MenuScreen::ButtonClick(platform::Button* button) {
 }
 
 void MenuScreen::ToggleSound() {
-    // Only for this run: the switch is not stored.
-    const bool turnOff = GlobalClass::SoundVoulme.Get() == 1;
+    // The scene's sound manager keeps the switch (stored, and obeyed by every effect); without
+    // one, only the template's volume changes, for this run.
+    AudioManager* sound = AudioManager::instance();
+    const bool turnOff = sound ? sound->Sound() : GlobalClass::SoundVoulme.Get() == 1;
+    if (sound) sound->SwitchSound();
     GlobalClass::SoundVoulme = turnOff ? 0 : 1;
     SetActive(soundUI[0], !turnOff);
     SetActive(soundUI[1], turnOff);

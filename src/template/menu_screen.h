@@ -15,7 +15,8 @@ class ScreenFader;
 
 // The start menu: "Single Player" leads into the board game's menu scene; the login panel's
 // "Online" and "Local" do too ("Local" after loading the local profile). From here the
-// achievements and the credits open, and "Audio" switches the sound.
+// achievements and the credits open, "Audio" switches the sound manager's sound switch and the
+// studio's logo opens its page.
 class MenuScreen : public ScreenBase {
   public:
     static constexpr const char* NEXT_SCENE = "MainMenu";
@@ -44,7 +45,8 @@ class MenuScreen : public ScreenBase {
     void ShowLoginUI();
     // Lets the menu take input at once (before the login panel shows after a refused login).
     void EnableInputAndLoginGUI() { isUpdateInput = true; }
-    // Acts on "Single Player", "Achievements", "Audio", "Credits", "Online" and "Local".
+    // Acts on "Single Player", "Achievements", "Audio", "Credits", "Online", "Local" and
+    // "Brenn Logo".
     void ButtonClick(platform::Button* button) override;
 
   private:

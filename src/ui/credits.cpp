@@ -1,7 +1,7 @@
 #include "ui/credits.h"
 
+#include "core/screen_fader.h"
 #include "platform/device.h"
-#include "ui/screen_fader.h"
 
 void Credits::Update() {
     const platform::Input& input = device().input;

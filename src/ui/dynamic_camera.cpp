@@ -78,7 +78,9 @@ std::optional<Vector3> DynamicCamera::Target() const {
 void DynamicCamera::FrameTheAction() {
     const std::optional<Vector3> target = Target();
     if (!target) return;
-    const float fraction = platform::math::Clamp01(smoothness * device().time.deltaTime);
+    // Real time, like the board's quarter turn: the view still answers the pause panel's
+    // options while the match stands still behind it.
+    const float fraction = platform::math::Clamp01(smoothness * device().time.unscaledDeltaTime);
     transform().SetPosition(Vector3::Slerp(transform().position(), *target, fraction));
 }
 
@@ -86,7 +88,7 @@ platform::Routine DynamicCamera::InitialFraming() {
     float timer = 0;
     for (;;) {
         FrameTheAction();
-        timer += device().time.deltaTime;
+        timer += device().time.unscaledDeltaTime;
         if (timer > INITIAL_FRAMING_SECONDS) co_return;
         co_await platform::NextFrame{};
     }

@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "match/game_manager.h"
+#include "core/screen_fader.h"
 #include "online/lobby.h"
 #include "platform/device.h"
 #include "platform/settings.h"
 #include "platform/ui/rect_transform.h"
 #include "services/ads_manager.h"
+#include "services/app_rating.h"
 #include "services/audio_manager.h"
-#include "ui/screen_fader.h"
 
 namespace {
 
@@ -40,6 +40,18 @@ void MarkParty(platform::Transform* list, int k, bool shown) {
     for (int sub : {FRAME, OWN_MARK}) {
         if (sub < entry->childCount()) entry->GetChild(sub)->gameObject().SetActive(shown);
     }
+}
+
+MatchSettings& Settings() {
+    return MatchSettings::Current();
+}
+
+// The way to play a button chooses: the mode, and the variant (none unless asked).
+void ChooseWay(GameMode mode, bool timed = false, bool turnLimited = false) {
+    MatchSettings& s = Settings();
+    s.gameMode = mode;
+    s.isFirstVariant = timed;
+    s.isSecondVariant = turnLimited;
 }
 
 }  // namespace
@@ -126,7 +138,7 @@ platform::Transform* MainMenuUI::ThemePartyList() const {
 
 void MainMenuUI::OnEnable() {
     buttonIndex = 0;
-    GameManager::selectedBoard = 0;
+    Settings().selectedBoard = 0;
     device().time.timeScale = 1;
     ShowBoardPreview();
 }
@@ -140,8 +152,8 @@ void MainMenuUI::Start() {
         routed = true;
         Show(mainMenu, false);
         ShowBanner();
-        GameManager::NumberOfPlayers = 2;
-        GameManager::gameMode = GameMode::online;
+        Settings().numberOfPlayers = 2;
+        Settings().gameMode = GameMode::online;
         OpenLobby();
     }
     if (startInPartySelect.Get()) {
@@ -149,8 +161,8 @@ void MainMenuUI::Start() {
         routed = true;
         Show(mainMenu, false);
         ShowBanner();
-        GameManager::NumberOfPlayers = 2;
-        GameManager::gameMode = GameMode::vsai;
+        Settings().numberOfPlayers = 2;
+        Settings().gameMode = GameMode::vsai;
         SelectPlayer(2);
         ShowPlayerCount();
         Show(ThemePlayerSelection(), true);
@@ -201,13 +213,21 @@ void MainMenuUI::OpenURL() {
     device().application.OpenURL(platform::CurrentSettings().studioWebPage);
 }
 
+void MainMenuUI::RateApp() {
+    PlaySound(static_cast<int>(AudioName::Menu_Play));
+    // The rating service lives across scene loads, from the program's start.
+    if (AppRating* rating = device().FindObjectOfType<AppRating>(true)) {
+        rating->RateApp();
+    } else {
+        Debug::LogWarning("No rating service to ask for a rating");
+    }
+}
+
 // ---- Play menu
 
 void MainMenuUI::PlayVsComputer() {
-    GameManager::IsFirstVariant = false;
-    GameManager::IsSecondVariant = false;
+    ChooseWay(GameMode::vsai);
     SetPlayerCount(2);
-    GameManager::gameMode = GameMode::vsai;
     SelectPlayer(2);
     Show(ThemePlayerSelection(), true);
     PlaySound(static_cast<int>(AudioName::Menu_Play));
@@ -219,10 +239,8 @@ void MainMenuUI::OpenVariantsOptionMenu() {
 }
 
 void MainMenuUI::PlayVsComputerFirstVariant() {
-    GameManager::IsFirstVariant = true;
-    GameManager::IsSecondVariant = false;
+    ChooseWay(GameMode::vsai, true, false);
     SetPlayerCount(2);
-    GameManager::gameMode = GameMode::vsai;
     SelectPlayer(2);
     VariantsBack();
     Show(ThemePlayerSelection(), true);
@@ -230,10 +248,8 @@ void MainMenuUI::PlayVsComputerFirstVariant() {
 }
 
 void MainMenuUI::PlayVsComputerSecondVariant() {
-    GameManager::IsFirstVariant = false;
-    GameManager::IsSecondVariant = true;
+    ChooseWay(GameMode::vsai, false, true);
     SetPlayerCount(2);
-    GameManager::gameMode = GameMode::vsai;
     SelectPlayer(2);
     VariantsBack();
     Show(ThemePlayerSelection(), true);
@@ -245,10 +261,8 @@ void MainMenuUI::VariantsBack() {
 }
 
 void MainMenuUI::PlayVsLocal() {
-    GameManager::IsFirstVariant = false;
-    GameManager::IsSecondVariant = false;
+    ChooseWay(GameMode::local);
     SetPlayerCount(2);
-    GameManager::gameMode = GameMode::local;
     Show(ThemePlayerSelection(), true);
     PlaySound(static_cast<int>(AudioName::Menu_Play));
 }
@@ -258,10 +272,8 @@ void MainMenuUI::OpenLobby() {
 }
 
 void MainMenuUI::Play2P() {
-    GameManager::IsFirstVariant = false;
-    GameManager::IsSecondVariant = false;
-    GameManager::NumberOfPlayers = 2;
-    GameManager::gameMode = GameMode::online;
+    ChooseWay(GameMode::online);
+    Settings().numberOfPlayers = 2;
     OpenLobby();
     PlaySound(static_cast<int>(AudioName::Menu_Play));
 }
@@ -269,18 +281,14 @@ void MainMenuUI::Play2P() {
 void MainMenuUI::Play3P() {
     // Online like Play2P: after a game against the computer the lobby would otherwise stay
     // offline and never connect.
-    GameManager::IsFirstVariant = false;
-    GameManager::IsSecondVariant = false;
-    GameManager::NumberOfPlayers = 3;
-    GameManager::gameMode = GameMode::online;
+    ChooseWay(GameMode::online);
+    Settings().numberOfPlayers = 3;
     OpenLobby();
 }
 
 void MainMenuUI::Play4P() {
-    GameManager::IsFirstVariant = false;
-    GameManager::IsSecondVariant = false;
-    GameManager::NumberOfPlayers = 4;
-    GameManager::gameMode = GameMode::online;
+    ChooseWay(GameMode::online);
+    Settings().numberOfPlayers = 4;
     OpenLobby();
 }
 
@@ -307,31 +315,31 @@ void MainMenuUI::Back2() {
 // ---- Player selection
 
 void MainMenuUI::SetPlayerCount(int count) {
-    GameManager::NumberOfPlayers = count;
+    Settings().numberOfPlayers = count;
     ShowPlayerCount();
 }
 
 void MainMenuUI::ShowPlayerCount() {
-    const int n = GameManager::NumberOfPlayers.Get();
+    const int n = Settings().numberOfPlayers;
     for (const auto& marks : playerCountMarks) {
         for (int i = 0; i < 3; ++i) Show(marks[i], i + 2 == n);
     }
 }
 
 void MainMenuUI::P2() {
-    GameManager::selectedBoard = buttonIndex;
+    Settings().selectedBoard = buttonIndex;
     SetPlayerCount(2);
     PlaySound(static_cast<int>(AudioName::Menu_Ballot_Paper));
 }
 
 void MainMenuUI::P3() {
-    GameManager::selectedBoard = buttonIndex;
+    Settings().selectedBoard = buttonIndex;
     SetPlayerCount(3);
     PlaySound(static_cast<int>(AudioName::Menu_Ballot_Paper));
 }
 
 void MainMenuUI::P4() {
-    GameManager::selectedBoard = buttonIndex;
+    Settings().selectedBoard = buttonIndex;
     SetPlayerCount(4);
     PlaySound(static_cast<int>(AudioName::Menu_Ballot_Paper));
 }
@@ -348,14 +356,14 @@ void MainMenuUI::LeftBtn() {
     if (buttonIndex < 0) buttonIndex = 2;
     buttonIndex %= 3;
     ShowBoardPreview();
-    GameManager::selectedBoard = buttonIndex;
+    Settings().selectedBoard = buttonIndex;
 }
 
 void MainMenuUI::RightBtn() {
     ++buttonIndex;
     buttonIndex %= 3;
     ShowBoardPreview();
-    GameManager::selectedBoard = buttonIndex;
+    Settings().selectedBoard = buttonIndex;
 }
 
 void MainMenuUI::SelectPlayer(int index) {
@@ -365,9 +373,9 @@ void MainMenuUI::SelectPlayer(int index) {
         Debug::LogWarning("SelectPlayer: the theme has no party " + std::to_string(index));
         return;
     }
-    const int previous = GameManager::selectedPartyIndex.Get();
+    const int previous = Settings().selectedPartyIndex;
     if (previous != -1 && mode != Mode::Cricket) MarkParty(list, previous, false);
-    GameManager::selectedPartyIndex = index;
+    Settings().selectedPartyIndex = index;
     if (mode == Mode::Cricket) {
         PlaySound(static_cast<int>(AudioName::Menu_Ballot_Box));
         return;
@@ -383,14 +391,14 @@ void MainMenuUI::PlaceFilmList(int k) {
 }
 
 void MainMenuUI::FilmyLeftSelect() {
-    const int k = GameManager::selectedPartyIndex.Get();
+    const int k = Settings().selectedPartyIndex;
     if (k < 1 || k >= FILM_PARTIES) return;
     PlaceFilmList(k - 1);
     SelectPlayer(k - 1);
 }
 
 void MainMenuUI::FilmyRightSelect() {
-    const int k = GameManager::selectedPartyIndex.Get();
+    const int k = Settings().selectedPartyIndex;
     if (k < 0 || k >= FILM_PARTIES - 1) return;
     PlaceFilmList(k + 1);
     SelectPlayer(k + 1);

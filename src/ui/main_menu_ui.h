@@ -1,11 +1,10 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 #include <vector>
 
+#include "match/match_settings.h"
 #include "platform/behaviour.h"
-#include "platform/device_static.h"
 #include "platform/math.h"
 
 namespace platform {
@@ -17,17 +16,18 @@ class ScreenFader;
 
 // The controller of the menu scene: the theme carousel, the ways to play, the offline set-up
 // (party, player count, board look) and the way into the theme's match scene. Everything it
-// decides goes into the match settings of GameManager and into its own statics, which carry the
-// theme and the way back into the menu across scene loads.
+// decides goes into the device's match settings, which also carry the theme and the way back into
+// the menu across scene loads.
 class MainMenuUI : public platform::Behaviour {
   public:
     // The theme on the carousel.
-    enum class Mode : int32_t { Filmy = 0, Political = 1, Cricket = 2 };
+    using Mode = MatchTheme;
 
-    static inline platform::DeviceStatic<Mode> selectedMode{Mode::Filmy};
-    // Set by a match before it returns to the menu: open the lobby, or the party selection.
-    static inline platform::DeviceStatic<bool> startInLobby{false};
-    static inline platform::DeviceStatic<bool> startInPartySelect{false};
+    // The menu's fields of the device's MatchSettings: the theme, and what a match returning
+    // to the menu asks it to open (the lobby, or the party selection).
+    static constexpr MatchSetting<&MatchSettings::theme> selectedMode{};
+    static constexpr MatchSetting<&MatchSettings::startInLobby> startInLobby{};
+    static constexpr MatchSetting<&MatchSettings::startInPartySelect> startInPartySelect{};
 
     // Where the theme holder stands for each card, in the order Political, Filmy, Cricket.
     static constexpr platform::Vector3 THEME_HOLDER_POSITIONS[3] = {
@@ -71,6 +71,9 @@ class MainMenuUI : public platform::Behaviour {
     void Exit();
     // Opens the studio's web page (a setting) in the browser.
     void OpenURL();
+    // Asks the store for its rating prompt (the rating button); where the store has none, its
+    // page of the game opens instead.
+    void RateApp();
 
     // ---- Play menu
     // A game against the computer: opens the player selection with party 2 chosen.

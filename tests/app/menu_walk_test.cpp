@@ -1,8 +1,10 @@
 // The menu robot walks the menu into a match, the match robot plays it, and a person's taps on
 // the end panel lead back into the menu.
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -13,11 +15,13 @@
 #include "app/robot.h"
 #include "match/game_manager.h"
 #include "match/match_record.h"
+#include "platform/net/network_client.h"
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
 #include "scenes/main_menu_scene.h"
 #include "scenes/scene_registry.h"
 #include "support/harness.h"
+#include "support/program_harness.h"
 
 namespace {
 
@@ -130,6 +134,48 @@ TEST(MenuWalkProgramTest, AutoplayWithoutPlayWalksTheMenuAndPrintsTheResultLine)
     EXPECT_EQ(run("--headless").first, 2) << "nobody to walk the menu";
     EXPECT_EQ(run("--headless --autoplay --party 8").first, 2) << "the election has 8 parties";
     EXPECT_EQ(run("--headless --autoplay --theme filmy --party 7").first, 2);
+}
+
+// Online through the menus (--via-menus): the walk meets another program's quick match in one
+// room, as its host (which starts the match with START) or as a member, and both play it.
+TEST(MenuWalkOnlineTest, TheWalkMeetsAQuickMatchAsHostAndAsMember) {
+    for (const bool walkerHosts : {true, false}) {
+        SCOPED_TRACE(walkerHosts ? "the walker hosts" : "the walker joins");
+        test::LocalRoomService service;
+        ASSERT_EQ(service.error(), "");
+        Options quick = test::ProgramHarness::Headless("online");
+        quick.players = 2;
+        quick.autoplay = true;
+        quick.server = service.address();
+        quick.seed = 2;
+        Options walk = quick;
+        walk.viaMenus = true;
+        walk.seed = 1;
+        std::optional<test::ProgramHarness> walker, other;
+        const auto inRoom = [](test::ProgramHarness& h) {
+            platform::Device::Scope scope(h.device());
+            return platform::net::NetworkClient::Of(h.device()).InRoom();
+        };
+        // The first one waits alone in its room (meeting takes wall time) before the other starts.
+        test::ProgramHarness& first = walkerHosts ? walker.emplace(walk) : other.emplace(quick);
+        const auto floor = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (int i = 0; !inRoom(first) && (i < 3000 || std::chrono::steady_clock::now() < floor);
+             ++i) {
+            first.Step();
+        }
+        ASSERT_TRUE(inRoom(first));
+        walkerHosts ? other.emplace(quick) : walker.emplace(walk);
+
+        const auto rolls = [](test::ProgramHarness& h) { return h.program().record().rolls(); };
+        ASSERT_TRUE(test::StepBothUntil(
+            *walker, *other, [&] { return rolls(*walker) >= 4 && rolls(*other) >= 4; }, 60000))
+            << "the match was not played on both programs";
+        platform::Device::Scope scope(walker->device());
+        EXPECT_EQ(GameManager::gameMode.Get(), GameMode::online);
+        EXPECT_EQ(GameManager::NumberOfPlayers.Get(), 2);
+        EXPECT_EQ(platform::net::NetworkClient::Of(walker->device()).IsMasterClient(), walkerHosts);
+        EXPECT_FALSE(walker->exited());
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "app/menu_robot.h"
 #include "app/robot.h"
 #include "app/start_robot.h"
+#include "core/global_class.h"
 #include "match/game_manager.h"
 #include "match/match_record.h"
 #include "platform/ads/house_ads.h"
@@ -21,7 +22,6 @@
 #include "template/achievement_manager.h"
 #include "template/achievement_object.h"
 #include "template/achievement_screen.h"
-#include "template/global_class.h"
 #include "template/local_data_manager.h"
 #include "template/menu_screen.h"
 
@@ -147,7 +147,7 @@ TEST_F(StartWalkTest, TheAchievementListShowsTheEightAchievementsAndReturns) {
     ASSERT_TRUE(TapOnScreen("Achievements"));
     AchievementScreen* list = AchievementScreen::instance();
     ASSERT_EQ(list->achArray.size(), 8u);
-    EXPECT_EQ(list->achArray[0]->achTitle->text, "First Roll");
+    EXPECT_EQ(list->achArray[0]->achTitle->text, "Welcome Home");
     EXPECT_EQ(list->statusText->text, "Congratulations! You have unlocked 1 achievement.");
     h.StepSeconds(1.2f);
     ASSERT_TRUE(TapOnScreen("Back"));

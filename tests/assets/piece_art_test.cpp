@@ -207,7 +207,7 @@ TEST(PieceArtTest, DanceTumbleAndPulseMoveOnlyWhileAsked) {
     EXPECT_GT(pad->localScale.x, 2.6f);
     EXPECT_EQ(pad->localScale.y, 1);
 
-    h.Step(12);  // the quarter turn is over
+    h.Step(24);  // the tumble and the rock it settles with are over
     EXPECT_EQ(die->localRotation, platform::Quaternion::Identity());
     EXPECT_EQ(die->localPosition, Vector3(0, 6, 0));
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <array>
 #include <memory>
+
+#include <gtest/gtest.h>
 
 #include "match/dice_cube.h"
 #include "match/game_manager.h"
@@ -19,7 +19,7 @@
 // A match scene reduced to what the board needs: the graph, a controller with a die, the sound
 // holders and seats built by hand (the set-up of a real match is not involved).
 class BoardFixture : public ::testing::Test {
-protected:
+  protected:
     static constexpr const char* STEP_CLIP = "token-step";
 
     void SetUp() override {

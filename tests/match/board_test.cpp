@@ -1,14 +1,16 @@
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "match/board_fixture.h"
 
 using platform::Vector3;
 
 namespace {
-bool Near(Vector3 a, Vector3 b, float eps = 0.01f) { return Vector3::Distance(a, b) <= eps; }
+bool Near(Vector3 a, Vector3 b, float eps = 0.01f) {
+    return Vector3::Distance(a, b) <= eps;
+}
 }  // namespace
 
 TEST_F(BoardFixture, TokenWalksItsColourPathFromYardToGoalAndAnotherIsSentHome) {
@@ -58,14 +60,11 @@ TEST_F(BoardFixture, TokenWalksItsColourPathFromYardToGoalAndAnotherIsSentHome) 
     EXPECT_EQ(victim.GetParentNodeComponent(), nullptr);
     EXPECT_TRUE(graph.track[5]->greenPlayers.empty());
     EXPECT_EQ(graph.track[5]->players, std::vector<Token*>{&killer});
-    EXPECT_TRUE(Near(victim.tokenTransform->transform.position(), graph.yards[1][2]->GetPosition()));
+    EXPECT_TRUE(
+        Near(victim.tokenTransform->transform.position(), graph.yards[1][2]->GetPosition()));
 }
 
 TEST_F(BoardFixture, StacksTakeTheirLayoutAndScale) {
-    struct Case {
-        int tokens;
-        float factor;
-    };
     auto red = AddSeat(PlayerType::RED);
     auto green = AddSeat(PlayerType::GREEN);
     std::vector<Token*> all;
@@ -74,17 +73,20 @@ TEST_F(BoardFixture, StacksTakeTheirLayoutAndScale) {
     }
     Node* square = graph.track[20];
     int placed = 0;
-    for (Case c : {Case{2, 0.5f}, Case{3, 0.5f}, Case{5, 0.4f}}) {
-        while (placed < c.tokens) Place(*all[placed++], square);
+    // The board's squares fan their stacks out and shrink them no more than their places need.
+    EXPECT_GT(square->scaleMultipliers[0], 0.5f) << "a stack of two keeps its tokens readable";
+    for (int tokens : {2, 3, 5}) {
+        while (placed < tokens) Place(*all[placed++], square);
         h.Step(120);
-        platform::Transform* layout = square->stackLayout->transform.GetChild(c.tokens - 2);
+        platform::Transform* layout = square->stackLayout->transform.GetChild(tokens - 2);
         ASSERT_NE(layout, nullptr);
-        ASSERT_EQ(layout->childCount(), c.tokens);
-        for (int i = 0; i < c.tokens; ++i) {
+        ASSERT_EQ(layout->childCount(), tokens);
+        const float factor = square->scaleMultipliers[static_cast<size_t>(tokens - 2)];
+        for (int i = 0; i < tokens; ++i) {
             platform::Transform& body = square->players[i]->tokenTransform->transform;
             EXPECT_TRUE(Near(body.position(), layout->GetChild(i)->position()))
-                << c.tokens << " tokens, token " << i;
-            EXPECT_NEAR(body.localScale.x, c.factor, 0.01f) << c.tokens << " tokens";
+                << tokens << " tokens, token " << i;
+            EXPECT_NEAR(body.localScale.x, factor, 0.01f) << tokens << " tokens";
         }
     }
     // The layout exists exactly while the square holds tokens.
@@ -103,7 +105,8 @@ TEST_F(BoardFixture, PathMarkingOfASixVisitsSevenSquaresAndFollowsTheEntrance) {
     auto shown = [&] {
         std::vector<std::string> names;
         for (const auto& o : h->objects()) {
-            if (auto* r = o->GetComponent<platform::MeshRenderer>(); r && r->enabled && o->GetComponent<Node>()) {
+            if (auto* r = o->GetComponent<platform::MeshRenderer>();
+                r && r->enabled && o->GetComponent<Node>()) {
                 names.push_back(o->name);
             }
         }
@@ -215,11 +218,11 @@ TEST_F(BoardFixture, StepsFromNextEnemy) {
     first.tokenStatus = TokenStatus::LOCKED_IN_SPAWN;
     graph.track[5]->RemovePlayer(&green->tokens[1]);
     Place(first, graph.track[20]);
-    Place(green->tokens[1], graph.track[25]);   // 5 ahead of token 1
+    Place(green->tokens[1], graph.track[25]);  // 5 ahead of token 1
     graph.track[3]->RemovePlayer(&red->tokens[1]);
     red->tokens[1].tokenStatus = TokenStatus::LOCKED_IN_SPAWN;
     Place(red->tokens[1], graph.track[33]);
-    Place(green->tokens[3], graph.track[34]);   // 1 ahead of token 2
+    Place(green->tokens[3], graph.track[34]);  // 1 ahead of token 2
     EXPECT_EQ(red->GetStepsFromNextEnemy(), 5);
 }
 
@@ -239,8 +242,8 @@ TEST_F(BoardFixture, HasWonIsAnEqualityOnTheRequiredCount) {
         for (int k = 0; k < 4; ++k) {
             red->tokens[k].tokenStatus = k < c.home ? TokenStatus::WON : TokenStatus::FREE_TO_MOVE;
         }
-        EXPECT_EQ(red->HasWon(), c.won) << c.home << " home, variants " << c.firstVariant
-                                        << c.secondVariant;
+        EXPECT_EQ(red->HasWon(), c.won)
+            << c.home << " home, variants " << c.firstVariant << c.secondVariant;
     }
 }
 
@@ -320,4 +323,32 @@ TEST(MatchSettingsTest, TwoDevicesKeepSeparateMatchSettings) {
     platform::Device::Scope back(a.device());
     EXPECT_EQ(GameManager::NumberOfPlayers.Get(), 2);
     EXPECT_EQ(GameManager::selectedPartyIndex.Get(), 5);
+}
+
+// The built graph is the rules' board: every square knows which square it is, the links step
+// each colour along its path as the rules do, and captures are off exactly on the safe squares.
+TEST_F(BoardFixture, GraphFollowsTheBoardRules) {
+    using rules::BoardSquare;
+    for (int i = 0; i < board::TRACK_SQUARES; ++i) {
+        EXPECT_EQ(graph.track[i]->square, rules::TrackSquare(i));
+        EXPECT_EQ(graph.track[i]->allowsKilling, !rules::IsSafeSquare(i)) << i;
+    }
+    for (PlayerType colour : ALL_COLOURS) {
+        SCOPED_TRACE(ToString(colour));
+        const int c = static_cast<int>(colour);
+        for (const SpawnNode* slot : graph.yards[c]) {
+            EXPECT_EQ(slot->nextNode, graph.At(rules::SquareAt(colour, rules::START)));
+        }
+        for (int pos = rules::START; pos <= rules::GOAL; ++pos) {
+            Node* n = graph.At(rules::SquareAt(colour, pos));
+            ASSERT_NE(n, nullptr) << pos;
+            EXPECT_EQ(n->square, rules::SquareAt(colour, pos));
+            EXPECT_EQ(n->gameObject().name, squares::SquareNameAt(colour, pos));
+            const bool turnsOff = n->isEntrance && n->affectedPlayerType == colour;
+            EXPECT_EQ(turnsOff, pos == rules::ENTRANCE) << pos;
+            Node* next = turnsOff ? n->nextToEntranceNode : n->nextNode;
+            const BoardSquare expected = rules::SquareAt(colour, pos + 1);
+            EXPECT_EQ(next, expected ? graph.At(expected) : nullptr) << pos;
+        }
+    }
 }

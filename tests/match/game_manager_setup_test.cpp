@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "assets/parties.h"
+#include "core/ground.h"
 #include "match/match_fixture.h"
 #include "match/node.h"
 #include "match/player_ui.h"
@@ -16,7 +17,6 @@
 #include "platform/look_at_constraint.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
-#include "ui/ground.h"
 
 namespace {
 
@@ -286,7 +286,7 @@ TEST(GameManagerSetupTest, TokenStickersFaceTheCamera) {
     GameManager& g = started.gm();
     const platform::Vector3 camera = platform::Camera::main()->transform().position();
     for (const auto& p : g.players) {
-        platform::Transform* sticker = p->tokens[1].tokenTransform->transform.Find("Sticker");
+        platform::Transform* sticker = p->tokens[1].tokenTransform->transform.Find("Model/Sticker");
         ASSERT_TRUE(sticker);
         EXPECT_EQ(sticker->gameObject().GetComponent<platform::LookAtConstraint>()->sourceCount(),
                   1);

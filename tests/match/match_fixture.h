@@ -1,10 +1,10 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "app/robot.h"
 #include "match/dice_cube.h"
@@ -29,12 +29,13 @@ struct MatchSetup {
 };
 
 class MatchHarness {
-public:
+  public:
     explicit MatchHarness(const MatchSetup& s) {
         platform::Device::Scope scope(h.device());
         h.Seed(s.seed);
         RegisterScenes(h.device());
-        record = std::make_shared<MatchRecord>([this](const std::string& l) { lines.push_back(l); }, s.seed);
+        record = std::make_shared<MatchRecord>([this](const std::string& l) { lines.push_back(l); },
+                                               s.seed);
         MatchRecord::current = record;
         GameManager::NumberOfPlayers = s.players;
         GameManager::gameMode = s.mode;
@@ -55,7 +56,9 @@ public:
     bool PlayToEnd(int maxFrames = 400000, float dt = test::Harness::STEP) {
         platform::Device::Scope scope(h.device());
         for (int i = 0; i < maxFrames; ++i) {
-            if (GameManager* g = GameManager::instance.Get().Get(); g && g->gameOver && record->ended()) return true;
+            if (GameManager* g = GameManager::instance.Get().Get();
+                g && g->gameOver && record->ended())
+                return true;
             robot->Tick();
             h->Step(dt);
         }

@@ -1,10 +1,10 @@
 // Whole matches played by the robot, checked against the rules through their record.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <set>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "match/match_fixture.h"
 #include "match/square_names.h"
@@ -97,7 +97,8 @@ int CheckRecord(const std::vector<std::string>& lines, bool variant) {
             if (r.mode == "vsai" && seat != r.localSeat) {
                 int expected = 0;
                 if (lastValue == 6) {
-                    for (int k = 1; k <= 4 && !expected; ++k) expected = r.pos[{seat, k}] == -1 ? k : 0;
+                    for (int k = 1; k <= 4 && !expected; ++k)
+                        expected = r.pos[{seat, k}] == -1 ? k : 0;
                 }
                 for (int k = 1; k <= 4 && !expected; ++k) {
                     int p = r.pos[{seat, k}];
@@ -110,12 +111,14 @@ int CheckRecord(const std::vector<std::string>& lines, bool variant) {
             std::set<std::pair<std::string, int>> victims;
             if (from != -1) {
                 for (auto& [key, p] : r.pos) {
-                    if (key.first != seat && p >= 0 && r.Square(key.first, p) == square) victims.insert(key);
+                    if (key.first != seat && p >= 0 && r.Square(key.first, p) == square)
+                        victims.insert(key);
                 }
                 if (safe.count(square)) victims.clear();
             }
             std::set<std::pair<std::string, int>> captured;
-            for (auto& c : j["captured"]) captured.insert({c["seat"].get<std::string>(), c["token"].get<int>()});
+            for (auto& c : j["captured"])
+                captured.insert({c["seat"].get<std::string>(), c["token"].get<int>()});
             EXPECT_EQ(captured, victims) << "captures on " << square;
             for (auto& v : captured) r.pos[v] = -1;
             r.pos[{seat, token}] = to;
@@ -158,10 +161,11 @@ TEST_P(MatchRulesTest, WholeMatchFollowsTheRules) {
     EXPECT_GT(CheckRecord(m.lines, false), 20);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, MatchRulesTest,
-                         ::testing::Values(RulesCase{GameMode::vsai, 4, 1}, RulesCase{GameMode::vsai, 4, 7},
-                                           RulesCase{GameMode::vsai, 3, 2}, RulesCase{GameMode::vsai, 2, 3},
-                                           RulesCase{GameMode::local, 4, 4}, RulesCase{GameMode::local, 2, 5}));
+INSTANTIATE_TEST_SUITE_P(
+    Seeds, MatchRulesTest,
+    ::testing::Values(RulesCase{GameMode::vsai, 4, 1}, RulesCase{GameMode::vsai, 4, 7},
+                      RulesCase{GameMode::vsai, 3, 2}, RulesCase{GameMode::vsai, 2, 3},
+                      RulesCase{GameMode::local, 4, 4}, RulesCase{GameMode::local, 2, 5}));
 
 TEST(MatchDeterminismTest, SameSeedSameRecordAndHash) {
     std::vector<std::string> first;

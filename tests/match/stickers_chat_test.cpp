@@ -1,8 +1,8 @@
 // Stickers and quick chat in a real match scene: the menus, the displays' hiding and the shared
 // cool-down, driven through the buttons a player taps.
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "match/match_fixture.h"
 #include "platform/ui/button.h"
@@ -12,7 +12,7 @@
 namespace {
 
 class StickersChatTest : public testing::Test {
-protected:
+  protected:
     StickersChatTest() : m(MatchSetup{}) { m.h.Step(); }
 
     bool Shown(const std::string& name) {
@@ -110,7 +110,7 @@ TEST_F(StickersChatTest, TheTwoMenusExcludeEachOther) {
 TEST_F(StickersChatTest, TheCooldownStandsStillWhileTheMatchDoes) {
     struct Case {
         const char* name;
-        bool GameManager::* flag;
+        bool GameManager::*flag;
         bool pausedWhen;
     };
     const Case cases[] = {{"advert on screen", &GameManager::watchingAdRightNow, true},

@@ -1,7 +1,7 @@
 // The turn engine and the automatic choice on a real match scene, with tokens placed by hand.
-#include <gtest/gtest.h>
-
 #include <algorithm>
+
+#include <gtest/gtest.h>
 
 #include "match/match_fixture.h"
 #include "match/node.h"
@@ -12,7 +12,7 @@
 namespace {
 
 class TurnEngine : public ::testing::Test {
-protected:
+  protected:
     explicit TurnEngine(GameMode mode = GameMode::vsai) : m({mode, 4, 2, false, false, false, 5}) {}
 
     void SetUp() override {
@@ -35,7 +35,8 @@ protected:
             return;
         }
         Node* square = Square(t.tokenType, pos);
-        t.tokenStatus = pos == squares::GOAL_POSITION ? TokenStatus::WON : TokenStatus::FREE_TO_MOVE;
+        t.tokenStatus =
+            pos == squares::GOAL_POSITION ? TokenStatus::WON : TokenStatus::FREE_TO_MOVE;
         square->AddPlayer(&t);
         t.tokenTransform->transform.SetPosition(square->GetPosition());
         t.tokenTransform->transform.localScale = t.originalScale;
@@ -43,8 +44,9 @@ protected:
     // Makes colour the seat to play with a die value, as if its roll had just ended.
     void Roll(PlayerType colour, int value) {
         g->currentPlayer = g->GetPlayerFromPlayerType(colour);
-        g->SetCurrentPlayerIndex(static_cast<int>(
-            std::find(g->players.begin(), g->players.end(), g->currentPlayer) - g->players.begin()));
+        g->SetCurrentPlayerIndex(
+            static_cast<int>(std::find(g->players.begin(), g->players.end(), g->currentPlayer) -
+                             g->players.begin()));
         g->dice->value = value;
         g->waitingForRoll = false;
         g->BeginTurn();
@@ -69,7 +71,7 @@ protected:
 };
 
 class PassAndPlay : public TurnEngine {
-protected:
+  protected:
     PassAndPlay() : TurnEngine(GameMode::local) {}
 };
 
@@ -115,7 +117,8 @@ TEST_F(TurnEngine, SixWithEveryTokenInTheYardMarksAllAndOnlyLocalTokensDance) {
     // A computer seat's tokens are marked but do not dance; it picks token 1 at once.
     const PlayerType ai = Computer();
     Roll(ai, 6);
-    for (Token& t : Seat(ai).tokens) EXPECT_FALSE(t.tokenComponent->tokenAnimator->GetBool("Dance"));
+    for (Token& t : Seat(ai).tokens)
+        EXPECT_FALSE(t.tokenComponent->tokenAnimator->GetBool("Dance"));
     Settle();
     EXPECT_EQ(Pos(Seat(ai).tokens[0]), 0);
 }
@@ -167,7 +170,8 @@ TEST_F(TurnEngine, LandingRulesForCaptures) {
         int left = 0;
         for (Token& t : Seat(other).tokens) left += t.tokenStatus == TokenStatus::FREE_TO_MOVE;
         EXPECT_EQ(left, c.captures ? 0 : c.enemies);
-        EXPECT_EQ(landing->players.size(), static_cast<size_t>(1 + c.friends + (c.captures ? 0 : c.enemies)));
+        EXPECT_EQ(landing->players.size(),
+                  static_cast<size_t>(1 + c.friends + (c.captures ? 0 : c.enemies)));
         EXPECT_EQ(g->currentPlayer->playerType == me, c.captures) << "a capture rolls again";
     }
 }
@@ -189,8 +193,13 @@ TEST_F(TurnEngine, CaptureHappensAtEveryFrameRate) {
         EXPECT_EQ(Seat(other).tokens[0].tokenStatus, TokenStatus::LOCKED_IN_SPAWN);
         // The victim is back on its yard slot after the return, drawn again but for its base.
         m.h.StepSeconds(1.2f, 1 / fps);
-        EXPECT_EQ(Seat(other).tokens[0].tokenTransform->transform.localScale, Seat(other).tokens[0].originalScale);
-        EXPECT_TRUE(Seat(other).tokens[0].tokenTransform->transform.Find("Body")->gameObject().activeSelf());
+        EXPECT_EQ(Seat(other).tokens[0].tokenTransform->transform.localScale,
+                  Seat(other).tokens[0].originalScale);
+        EXPECT_TRUE(Seat(other)
+                        .tokens[0]
+                        .tokenTransform->transform.Find("Model/Body")
+                        ->gameObject()
+                        .activeSelf());
     }
 }
 
@@ -206,8 +215,10 @@ TEST_F(TurnEngine, PassingOverAnOccupiedSquareHopsOverIt) {
         highest = std::max(highest, mover.tokenTransform->transform.position().y);
         m.h.Step();
     }
-    EXPECT_GT(highest, between->GetPosition().y + 0.5f * between->offset.y) << "it went over the top";
-    EXPECT_EQ(Seat(other).tokens[0].tokenStatus, TokenStatus::FREE_TO_MOVE) << "passing captures nothing";
+    EXPECT_GT(highest, between->GetPosition().y + 0.5f * between->offset.y)
+        << "it went over the top";
+    EXPECT_EQ(Seat(other).tokens[0].tokenStatus, TokenStatus::FREE_TO_MOVE)
+        << "passing captures nothing";
 }
 
 TEST_F(TurnEngine, TokenHomeRollsAgainUnlessItCompletesTheSeat) {
@@ -241,6 +252,32 @@ TEST_F(TurnEngine, SecondMoveWhileOneRunsIsRefused) {
     Settle();
     EXPECT_EQ(Pos(a), 12);
     EXPECT_EQ(Pos(b), 30);
+}
+
+// A played-back match takes every choice from its record: taps on a marked square, yard slot or
+// token choose nothing, and the same taps choose once the replay is over.
+TEST_F(TurnEngine, DuringAReplayTapsOnTheBoardChooseNothing) {
+    const PlayerType me = Local();
+    Player& seat = Seat(me);
+    Put(seat.tokens[0], 5);
+    Put(seat.tokens[1], 10);
+    Roll(me, 6);
+    ASSERT_EQ(g->phase(), TurnPhase::Choosing);
+    GameManager::replaying = true;
+    Square(me, 5)->OnTap();
+    seat.tokens[2].originalSpawnNodeComponent->OnTap();
+    seat.tokens[1].tokenComponent->OnTap();
+    EXPECT_FALSE(g->moveInProgress);
+    EXPECT_EQ(g->phase(), TurnPhase::Choosing);
+    EXPECT_EQ(Pos(seat.tokens[0]), 5);
+    EXPECT_EQ(seat.tokens[2].tokenStatus, TokenStatus::LOCKED_IN_SPAWN);
+
+    GameManager::replaying = false;
+    Square(me, 5)->OnTap();
+    EXPECT_EQ(g->phase(), TurnPhase::Moving);
+    Settle();
+    EXPECT_EQ(Pos(seat.tokens[0]), 11);
+    EXPECT_EQ(g->phase(), TurnPhase::WaitingForRoll) << "a six rolls again";
 }
 
 TEST_F(TurnEngine, AutomaticChoiceFollowsTheScores) {
@@ -310,8 +347,9 @@ TEST(VariantIntroTest, NobodyRollsBeforeTheIntroIsDismissed) {
         if (g.currentPlayer->playerType == g.mePlayer) continue;
         m.h.StepSeconds(5);
         EXPECT_FALSE(g.dice->isRolling);
-        EXPECT_EQ(std::count_if(m.lines.begin(), m.lines.end(),
-                                [](const std::string& l) { return l.find("\"roll\"") != std::string::npos; }),
+        EXPECT_EQ(std::count_if(
+                      m.lines.begin(), m.lines.end(),
+                      [](const std::string& l) { return l.find("\"roll\"") != std::string::npos; }),
                   0);
         ASSERT_TRUE(m.h.Tap("StartVariantButton"));
         m.h.Step(2);

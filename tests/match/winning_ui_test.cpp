@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/screen_fader.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "support/harness.h"
-#include "ui/screen_fader.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-// The menu's online lobby on several devices in one process against a real room service on
-// loopback: quick matches, rooms, the waiting room, the parties and the host's start.
+// The menu's online lobby on several devices in one process against one room service on the
+// in-memory network: quick matches, rooms, the waiting room, the parties and the host's start.
 #include "online/lobby.h"
 
 #include <memory>
@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "match/game_manager.h"
-#include "net/net_fixture.h"
 #include "platform/game_object.h"
+#include "platform/net/net_fixture.h"
 #include "platform/net/network_view.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/rect_transform.h"
@@ -45,7 +45,10 @@ class LobbyTest : public nettest::NetFixture {
         m->client = &NetworkClient::Of(d);
         m->client->AddCallbackTarget(&m->recorder);
         m->client->SetNickName(nick);
-        Lobby::connectionSettings = Settings();
+        // As the program sets it: a dropped connection ends the room for this device.
+        platform::net::NetworkSettings settings = Settings();
+        settings.rejoin = false;
+        Lobby::connectionSettings = settings;
         MainMenuUI::selectedMode = theme;
         GameManager::gameMode = GameMode::vsai;
         RegisterScenes(d);
@@ -152,14 +155,14 @@ TEST_F(LobbyTest, TwoDevicesQuickMatchAndTheHostStarts) {
     ASSERT_TRUE(Tap(a, "QuickMatchButton"));
     ASSERT_TRUE(PumpUntil([&] { return InRoom(a) && Party(a) == 0; }));
     const Room* room = a.client->CurrentRoom();
-    EXPECT_EQ(room->name.rfind("Vessa_ROOM", 0), 0u) << room->name;
-    const int number = std::stoi(room->name.substr(10));
-    EXPECT_TRUE(number >= 1 && number <= 999) << room->name;
+    // The room every program's quick match of two looks for first.
+    EXPECT_EQ(room->name, "quick-2-0");
     EXPECT_TRUE(room->isVisible);
     EXPECT_EQ(room->maxPlayers, 2);
     EXPECT_TRUE(a.client->IsMasterClient());
     EXPECT_TRUE(la->startCountdownToCheckForPlayers);
-    EXPECT_EQ(la->coundownTimerForCheckingPlayersText->text, "30 s");
+    EXPECT_EQ(la->coundownTimerForCheckingPlayersText->text,
+              "Starting against the computer in 30 s");
     EXPECT_EQ(la->playerRoomNameText->text, room->name);
     EXPECT_EQ(Marks(a), "0:fo ");
     EXPECT_FALSE(la->roomStartButton->activeSelf());
@@ -175,8 +178,9 @@ TEST_F(LobbyTest, TwoDevicesQuickMatchAndTheHostStarts) {
     EXPECT_EQ(b.client->CurrentRoom()->name, room->name);
     EXPECT_FALSE(la->startCountdownToCheckForPlayers) << "the arrival stops the countdown";
     EXPECT_EQ(la->PlayerCount->text, "2");
-    EXPECT_TRUE(la->playerCountLabel->activeSelf());
-    EXPECT_FALSE(lb->playerCountLabel->activeSelf()) << "the count is the host's";
+    // Both see how full the room is, the joining member too.
+    EXPECT_EQ(la->roomCountText->text, "2 of 2 players");
+    EXPECT_EQ(lb->roomCountText->text, "2 of 2 players");
     EXPECT_TRUE(la->roomStartButton->activeSelf());
     EXPECT_FALSE(lb->roomStartButton->activeSelf());
     EXPECT_FALSE(la->searchingIndicator->activeSelf());
@@ -454,17 +458,27 @@ TEST_F(LobbyTest, TheHostsCountdownEndsInAGameAgainstTheComputer) {
         ASSERT_TRUE(PumpUntil([&] { return InRoom(*m); }));
         SettleAll();
     }
+    EXPECT_EQ(LobbyOf(a)->roomCountText->text, "1 of 2 players");
     // Ben leaves his room and goes back to the play menu before his countdown ends.
     {
         Device::Scope scope(b.device());
         Menu(b)->Back();
     }
-    // 31 s of game time on both devices (the service kept going between).
+    // 31 s of game time on both devices and the network.
+    Lobby* la = LobbyOf(a);
+    const Ref<Text> notice(la->fallbackNotice), countdown(la->coundownTimerForCheckingPlayersText);
+    bool told = false;
     for (int i = 0; i < 31 * 60; ++i) {
-        if (i % 60 == 0) host->Service(0);
+        AdvanceNetwork();
         a.harness->Step();
         b.harness->Step();
+        // The host is told, in the countdown's place, why a game against the computer begins.
+        if (!told && notice.Get() && notice.Get()->text == Lobby::FALLBACK_NOTICE) {
+            told = true;
+            EXPECT_EQ(countdown.Get()->text, "");
+        }
     }
+    EXPECT_TRUE(told);
     a.harness->StepSeconds(1.5f);  // the fade into the match
     EXPECT_EQ(a.device().scenes.GetActiveScene().name, "PoliticalMainScene");
     EXPECT_EQ(On(a, [] { return GameManager::gameMode.Get(); }), GameMode::vsai);
@@ -472,6 +486,37 @@ TEST_F(LobbyTest, TheHostsCountdownEndsInAGameAgainstTheComputer) {
     EXPECT_FALSE(InRoom(a));
     EXPECT_EQ(b.device().scenes.GetActiveScene().name, "MainMenu");
     EXPECT_EQ(On(b, [] { return GameManager::gameMode.Get(); }), GameMode::online);
+}
+
+// A member in the waiting room whose network goes: within the service's time-out it is told in
+// a dialog, out of the room with nothing of it left on screen; the dialog's button goes back to
+// the menu, and the lobby connects afresh once the network is back. The host, meanwhile, counts
+// the member gone once the service reports it.
+TEST_F(LobbyTest, ALostConnectionIsToldAndTheLobbyConnectsAgain) {
+    Member& a = AddPlayer("anna");
+    Member& b = AddPlayer("ben");
+    QuickMatchIn(a);
+    QuickMatchIn(b);
+    Lobby* lb = LobbyOf(b);
+    network->Cut(b.device());
+    EXPECT_TRUE(PumpUntil([&] { return lb->connectionLostPanel->activeInHierarchy(); }, 10))
+        << "the member was not told within 10 s";
+    EXPECT_EQ(lb->connectionLostText->text, "Connection to the room service was lost.");
+    EXPECT_FALSE(InRoom(b));
+    EXPECT_FALSE(lb->roomPanel->activeSelf()) << "the dead room is off the screen";
+    EXPECT_FALSE(lb->LobbyObject->activeSelf());
+
+    network->Restore(b.device());
+    ASSERT_TRUE(Tap(b, "ConnectionLostPanelButton"));
+    SettleAll();
+    EXPECT_FALSE(lb->connectionLostPanel->activeSelf());
+    EXPECT_TRUE(Menu(b)->politicalPlayMenu->activeSelf()) << "back on the menu";
+    ASSERT_TRUE(Tap(b, "Online2PButton"));
+    EXPECT_TRUE(PumpUntil([&] { return lb->roomListReceived && lb->LobbyObject->activeSelf(); }))
+        << "the lobby connects again";
+
+    // The host heard of the departure from the service, after its grace period.
+    EXPECT_TRUE(PumpUntil([&] { return a.client->PlayerList().size() == 1; }, 40));
 }
 
 // The host leaving the waiting room sends every member back to the play menu, out of the room.

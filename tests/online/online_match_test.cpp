@@ -1,5 +1,5 @@
-// Whole online matches on several devices in one process against a real room service on
-// loopback: every device must see the same match.
+// Whole online matches on several devices in one process against one room service, on the
+// in-memory network and game time (and one over ENet): every device must see the same match.
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -10,9 +10,9 @@
 #include "app/robot.h"
 #include "match/game_manager.h"
 #include "match/match_record.h"
-#include "net/net_fixture.h"
 #include "online/match_sync.h"
 #include "platform/ads/ads_sdk.h"
+#include "platform/net/net_fixture.h"
 #include "platform/net/network_view.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -20,6 +20,8 @@
 #include "scenes/match_scene.h"
 #include "scenes/scene_registry.h"
 #include "services/ads_manager.h"
+#include "ui/main_menu_ui.h"
+#include "ui/pause_menu_ui.h"
 
 using namespace platform;
 using namespace platform::net;
@@ -33,7 +35,8 @@ struct Seat {
     std::shared_ptr<MatchRecord> record;
     std::vector<std::string> lines;
     std::unique_ptr<Robot> robot;
-    bool playing = true;  // false: the robot never acts
+    bool playing = true;     // false: the robot never acts
+    bool rollsOnly = false;  // the robot rolls but never chooses a token
 };
 
 // An advertising SDK with an interstitial always ready that closes only when the test says so.
@@ -61,9 +64,11 @@ bool InMenu(Member& m) {
 
 class OnlineMatchTest : public nettest::NetFixture {
   protected:
-    // The devices run many game seconds per wall second, so the calls of a few seconds of play
-    // reach the service within milliseconds: its flood limit must not count them.
+    // Over ENet the devices run many game seconds per wall second, so the calls of a few seconds
+    // of play reach the service within milliseconds: its flood limit must not count them. On the
+    // in-memory network the service counts game seconds, and its limits stand.
     void ConfigureServer(server::ServerOptions& options) override {
+        if (!RealNetwork()) return;
         options.limits.messagesPerSecond = options.limits.messageBurst = 1e9;
         options.limits.bytesPerSecond = options.limits.byteBurst = 1e12;
     }
@@ -117,26 +122,51 @@ class OnlineMatchTest : public nettest::NetFixture {
                 if (!gm || !gm->isStarted) return false;
             }
             return true;
-        })) << "not every device set the match up";
+        })) << "not every device set the match up"
+            <<
+            [&] {
+                std::string why;
+                for (auto& s : seats) {
+                    GameManager* gm = Gm(*s);
+                    Device::Scope scope(s->member->device());
+                    why += " [" + s->member->device().scenes.GetActiveScene().name +
+                           (gm ? (gm->isStarted ? " started" : " not started") : " no match") + "]";
+                }
+                return why;
+            }();
     }
 
     // Waits, playing, until the current seat is (or is not) the colour.
     bool UntilTurnOf(PlayerType colour, bool is = true) {
         GameManager* gm = Gm(*seats[0]);
-        return PumpUntil([&] {
-            Round();
-            return gm->currentPlayer && gm->waitingForRoll &&
-                   (gm->currentPlayer->playerType == colour) == is;
-        });
+        return PumpUntil(
+            [&] {
+                Round();
+                return gm->currentPlayer && gm->waitingForRoll &&
+                       (gm->currentPlayer->playerType == colour) == is;
+            },
+            120);
     }
 
-    // One round: the service, then every device's robot and frame.
+    // One round: the network, then every device's robot and frame. After each frame the turn's
+    // phase on that device is the one its flags describe (the first disagreement fails the test).
     void Round() {
-        host->Service(0);
+        AdvanceNetwork();
         for (auto& s : seats) {
             Device::Scope scope(s->member->device());
-            if (s->playing) s->robot->Tick();
+            const GameManager* seen = GameManager::instance.Get().Get();
+            if (s->playing &&
+                (!s->rollsOnly || (seen && seen->phase() == TurnPhase::WaitingForRoll)))
+                s->robot->Tick();
             s->member->harness->Step();
+            const GameManager* gm = GameManager::instance.Get().Get();
+            if (gm && !phaseFault_ && gm->phase() != gm->PhaseOfFlags()) {
+                phaseFault_ = true;
+                ADD_FAILURE() << s->member->client->nickName() << ", frame "
+                              << s->member->device().time.frameCount << ": the phase is "
+                              << ToString(gm->phase()) << ", the flags say "
+                              << ToString(gm->PhaseOfFlags());
+            }
         }
     }
 
@@ -161,55 +191,69 @@ class OnlineMatchTest : public nettest::NetFixture {
         return out;
     }
 
+    // n members play a whole match: every device ends with the same record lines and the same
+    // board; the host's set-up gave each member its seat colour by member number.
+    void PlayWholeMatch(int n) {
+        Room(n);
+        StartMatch();
+        const PlayerType colours[4] = {PlayerType::RED, PlayerType::YELLOW, PlayerType::GREEN,
+                                       PlayerType::BLUE};
+        for (int i = 0; i < n; ++i) {
+            GameManager* gm = Gm(*seats[i]);
+            EXPECT_EQ(gm->mePlayer, colours[i]) << "member " << i + 1;
+            EXPECT_EQ(gm->playerIdPlayerTypeList.size(), static_cast<size_t>(n));
+            EXPECT_EQ(gm->CurrentPlayerIndex(), Gm(*seats[0])->CurrentPlayerIndex());
+            Device::Scope scope(seats[i]->member->device());
+            EXPECT_EQ(GameManager::selectedBoard.Get(), 1);
+        }
+
+        ASSERT_TRUE(PlayToEnd(600000)) << "the match did not end on every device";
+        const auto hostLines = Shared(seats[0]->lines);
+        EXPECT_GT(hostLines.size(), 20u);
+        std::string hostHash;
+        for (int i = 0; i < n; ++i) {
+            EXPECT_EQ(Shared(seats[i]->lines), hostLines) << "member " << i + 1;
+            Device::Scope scope(seats[i]->member->device());
+            const std::string hash = MatchRecord::BoardHash(Gm(*seats[i])->players);
+            if (i == 0) hostHash = hash;
+            EXPECT_EQ(hash, hostHash) << "member " << i + 1;
+        }
+        // The first finisher ends the match: its own device says it has won, every other device
+        // names the winner on the defeat panel.
+        ASSERT_FALSE(Gm(*seats[0])->winningTypeList.empty());
+        const PlayerType winner = Gm(*seats[0])->winningTypeList.front();
+        for (int i = 0; i < n; ++i) {
+            GameManager* gm = Gm(*seats[i]);
+            const bool won = gm->mePlayer == winner;
+            EXPECT_EQ(gm->youWonPanel->activeSelf(), won) << "member " << i + 1;
+            EXPECT_EQ(gm->defeatPanel->activeSelf(), !won) << "member " << i + 1;
+            if (!won) {
+                EXPECT_EQ(gm->youlostUIText->text.rfind(ToString(winner), 0), 0u);
+            }
+        }
+    }
+
     std::vector<std::unique_ptr<Seat>> seats;
+    bool phaseFault_ = false;
 };
 
-// Every device ends with the same record lines and the same board; the host's set-up gave each
-// member its seat colour by member number.
 class WholeOnlineMatch : public OnlineMatchTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(WholeOnlineMatch, EveryDeviceSeesTheSameMatch) {
-    const int n = GetParam();
-    Room(n);
-    StartMatch();
-    const PlayerType colours[4] = {PlayerType::RED, PlayerType::YELLOW, PlayerType::GREEN,
-                                   PlayerType::BLUE};
-    for (int i = 0; i < n; ++i) {
-        GameManager* gm = Gm(*seats[i]);
-        EXPECT_EQ(gm->mePlayer, colours[i]) << "member " << i + 1;
-        EXPECT_EQ(gm->playerIdPlayerTypeList.size(), static_cast<size_t>(n));
-        EXPECT_EQ(gm->CurrentPlayerIndex(), Gm(*seats[0])->CurrentPlayerIndex());
-        Device::Scope scope(seats[i]->member->device());
-        EXPECT_EQ(GameManager::selectedBoard.Get(), 1);
-    }
-
-    ASSERT_TRUE(PlayToEnd(600000)) << "the match did not end on every device";
-    const auto hostLines = Shared(seats[0]->lines);
-    EXPECT_GT(hostLines.size(), 20u);
-    std::string hostHash;
-    for (int i = 0; i < n; ++i) {
-        EXPECT_EQ(Shared(seats[i]->lines), hostLines) << "member " << i + 1;
-        Device::Scope scope(seats[i]->member->device());
-        const std::string hash = MatchRecord::BoardHash(Gm(*seats[i])->players);
-        if (i == 0) hostHash = hash;
-        EXPECT_EQ(hash, hostHash) << "member " << i + 1;
-    }
-    // The first finisher ends the match: its own device says it has won, every other device
-    // names the winner on the defeat panel.
-    ASSERT_FALSE(Gm(*seats[0])->winningTypeList.empty());
-    const PlayerType winner = Gm(*seats[0])->winningTypeList.front();
-    for (int i = 0; i < n; ++i) {
-        GameManager* gm = Gm(*seats[i]);
-        const bool won = gm->mePlayer == winner;
-        EXPECT_EQ(gm->youWonPanel->activeSelf(), won) << "member " << i + 1;
-        EXPECT_EQ(gm->defeatPanel->activeSelf(), !won) << "member " << i + 1;
-        if (!won) {
-            EXPECT_EQ(gm->youlostUIText->text.rfind(ToString(winner), 0), 0u);
-        }
-    }
+    PlayWholeMatch(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Seats, WholeOnlineMatch, ::testing::Values(2, 3, 4));
+
+// The same over ENet and a real service on loopback.
+class OnlineMatchOverEnetTest : public OnlineMatchTest {
+  protected:
+    bool RealNetwork() const override { return true; }
+};
+
+TEST_F(OnlineMatchOverEnetTest, TwoDevicesSeeTheSameMatch) {
+    PlayWholeMatch(2);
+}
 
 // A member that is not the host cannot set the match up, and one whose seat is not the current
 // seat cannot roll or move for it: every device drops such calls with a warning.
@@ -218,11 +262,7 @@ TEST_F(OnlineMatchTest, ForgedCallsAreDroppedEverywhere) {
     StartMatch();
     // Let the guest forge while it is the host's seat's turn.
     GameManager* host = Gm(*seats[0]);
-    ASSERT_TRUE(PumpUntil([&] {
-        Round();
-        return host->currentPlayer && host->currentPlayer->playerType == PlayerType::RED &&
-               host->waitingForRoll;
-    }));
+    ASSERT_TRUE(UntilTurnOf(PlayerType::RED));
     seats[0]->playing = false;  // the host's seat stays idle: nothing else happens meanwhile
     const size_t before = seats[0]->lines.size();
     {
@@ -295,39 +335,205 @@ TEST_F(OnlineMatchTest, AnIdleMemberIsPlayedForTwiceAndRemovedAtItsThirdTimeOut)
     EXPECT_TRUE(seats[2]->member->harness->LogContains("Left the room without telling it"));
 }
 
-// A member leaving during another seat's turn sends everybody to the menu three seconds later;
-// a second press of the exit button announces nothing more.
-TEST_F(OnlineMatchTest, AMemberLeavingDuringAnotherSeatsTurnEndsTheMatchForAll) {
-    Room(3);
+// Leaving through the pause panel's MENU, as host or guest, in rooms of two to four: the leaver
+// is out of the room at once and can join another; a room of two ends for the other; in a larger
+// room the others play to the end on the same record, even with one of them idle, so that the
+// (new) host's clocks must play its seat, and an advert break right after the departure waits
+// for nobody who has gone.
+struct Leave {
+    int seats;
+    bool host;
+    bool retry = false;  // through RETRY (the way back to the lobby online) instead of MENU
+};
+
+class LeavingThroughThePausePanel : public OnlineMatchTest,
+                                    public ::testing::WithParamInterface<Leave> {};
+
+TEST_P(LeavingThroughThePausePanel, NobodyIsLeftWaiting) {
+    const Leave leave = GetParam();
+    Room(leave.seats);
     StartMatch();
-    GameManager* leaver = Gm(*seats[1]);
+    const int out = leave.host ? 0 : 1;
+    // The seat after the leaver's never acts: only a host's clock plays it.
+    const int idle = leave.seats > 2 ? (out + 1) % leave.seats : -1;
+    if (idle >= 0) seats[idle]->playing = false;
+    for (int i = 0; i < 240; ++i) Round();
+    {
+        Device::Scope scope(seats[out]->member->device());
+        PauseMenuUI* pause = seats[out]->member->device().FindObjectOfType<PauseMenuUI>();
+        ASSERT_NE(pause, nullptr);
+        pause->Open();
+        EXPECT_FALSE(pause->retryButton->activeSelf()) << "no retry online";
+        if (leave.retry) {
+            pause->Retry();
+            pause->Retry();
+        } else {
+            pause->Menu();
+            pause->Menu();  // a second press announces nothing more
+        }
+    }
+    const std::string leaveLine =
+        std::string("{\"e\":\"leave\",\"seat\":\"") + ToString(Gm(*seats[out])->mePlayer) + "\"}";
+    seats[out]->playing = false;
+    EXPECT_FALSE(seats[out]->member->client->InRoom()) << "the leaver is out of the room at once";
     ASSERT_TRUE(PumpUntil([&] {
         Round();
-        return leaver->currentPlayer && leaver->currentPlayer->playerType != PlayerType::YELLOW;
+        return InMenu(*seats[out]->member);
     }));
-    {
-        // Its exit button, pressed twice.
-        Device::Scope scope(seats[1]->member->device());
-        leaver->exitButtonArray.front()->onClick.Invoke();
-        leaver->exitButtonArray.front()->onClick.Invoke();
+    if (leave.retry) {
+        EXPECT_TRUE(PumpUntil([&] {
+            Round();
+            Device::Scope scope(seats[out]->member->device());
+            const MainMenuUI* menu = seats[out]->member->device().FindObjectOfType<MainMenuUI>();
+            return menu && ((menu->politicalLobby && menu->politicalLobby->activeInHierarchy()) ||
+                            (menu->filmyLobby && menu->filmyLobby->activeInHierarchy()));
+        })) << "a retry leads to the lobby";
     }
-    for (int i = 0; i < 60; ++i) Round();  // one second: nobody but the leaver is in the menu
-    EXPECT_FALSE(InMenu(*seats[0]->member));
-    EXPECT_TRUE(Gm(*seats[0])->playerLeft->activeSelf()) << "the notice that a player has left";
+    // The leaver can meet others again.
+    {
+        Device::Scope scope(seats[out]->member->device());
+        seats[out]->member->client->JoinOrCreateRoom("another");
+    }
     EXPECT_TRUE(PumpUntil([&] {
         Round();
-        return InMenu(*seats[0]->member) && InMenu(*seats[1]->member) && InMenu(*seats[2]->member);
+        return seats[out]->member->client->InRoom();
     }));
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(std::count(seats[i]->lines.begin(), seats[i]->lines.end(),
-                             "{\"e\":\"leave\",\"seat\":\"YELLOW\"}"),
-                  1)
-            << "member " << i + 1;
-        // One announcement only: a second would reach every device as a departure already seen.
-        EXPECT_EQ(seats[i]->member->harness->log().Count("has already left"), 0)
-            << "member " << i + 1;
-        EXPECT_FALSE(seats[i]->member->client->InRoom()) << "member " << i + 1;
+
+    if (leave.seats == 2) {
+        EXPECT_TRUE(PumpUntil([&] {
+            Round();
+            return InMenu(*seats[1 - out]->member);
+        })) << "alone in the match, the other goes back to the menu";
+        return;
     }
+    const int host = leave.host ? 1 : 0;
+    ASSERT_TRUE(PumpUntil([&] {
+        Round();
+        return seats[host]->member->client->IsMasterClient();
+    }));
+    Gm(*seats[host])->adTimer = Gm(*seats[host])->adTimerMax;  // a break falls due at once
+    // The idle seat is played by the host's clock (its roll, or its choice) before it plays
+    // again by itself.
+    const std::string idleAuto =
+        std::string("{\"e\":\"auto\",\"seat\":\"") + ToString(Gm(*seats[idle])->mePlayer) + "\"";
+    const size_t known = seats[host]->lines.size();
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            Round();
+            for (size_t k = known; k < seats[host]->lines.size(); ++k)
+                if (seats[host]->lines[k].rfind(idleAuto, 0) == 0) return true;
+            return false;
+        },
+        120))
+        << "nobody played the idle seat";
+    // It comes back once that turn is over on its own device (a roll of its own crossing the
+    // host's is another matter).
+    GameManager* idleGm = Gm(*seats[idle]);
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            Round();
+            return idleGm->currentPlayer && idleGm->currentPlayer->playerType != idleGm->mePlayer;
+        },
+        60));
+    seats[idle]->playing = true;
+    seats[out]->lines.clear();
+    seats[out]->record = std::make_shared<MatchRecord>([](const std::string&) {}, 1);
+    bool ended = false;
+    for (int i = 0; i < 400000 && !ended; ++i) {
+        Round();
+        ended = true;
+        for (int k = 0; k < leave.seats; ++k)
+            ended = ended && (k == out || seats[k]->record->ended());
+    }
+    ASSERT_TRUE(ended) << "the others did not finish";
+    for (int k = 0; k < leave.seats; ++k) {
+        if (k == out) continue;
+        EXPECT_EQ(Shared(seats[k]->lines), Shared(seats[host]->lines)) << "member " << k + 1;
+        EXPECT_EQ(std::count(seats[k]->lines.begin(), seats[k]->lines.end(), leaveLine), 1)
+            << "member " << k + 1;
+        EXPECT_EQ(seats[k]->member->harness->log().Count("has already left"), 0)
+            << "member " << k + 1;
+        EXPECT_EQ(Gm(*seats[k])->players.size(), static_cast<size_t>(leave.seats - 1));
+        // One set-up only: a retry does not set the match up again.
+        EXPECT_EQ(
+            std::count_if(seats[k]->lines.begin(), seats[k]->lines.end(),
+                          [](const std::string& l) { return l.rfind("{\"e\":\"setup\"", 0) == 0; }),
+            1)
+            << "member " << k + 1;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rooms, LeavingThroughThePausePanel,
+                         ::testing::Values(Leave{2, false}, Leave{2, true}, Leave{3, false},
+                                           Leave{3, true}, Leave{4, false}, Leave{4, true},
+                                           Leave{3, true, true}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.seats) +
+                                    (info.param.host ? "SeatsTheHost" : "SeatsAGuest") +
+                                    (info.param.retry ? "ByRetry" : "");
+                         });
+
+// A member that rolls but never chooses: the host's choice clock plays its token for it, counts
+// each time-out, and removes it at the third; the others finish the match.
+TEST_F(OnlineMatchTest, AMemberThatNeverChoosesIsPlayedForAndRemovedAtItsThirdTimeOut) {
+    Room(3);
+    seats[2]->rollsOnly = true;
+    StartMatch();
+    const int actor = seats[2]->member->client->LocalPlayer().actorNumber;
+    GameManager* host = Gm(*seats[0]);
+    // Until the two others have finished (the removed member's device plays no more).
+    bool fin = false;
+    for (int i = 0; i < 600000 && !fin; ++i) {
+        Round();
+        fin = seats[0]->record->ended() && seats[1]->record->ended();
+    }
+    ASSERT_TRUE(fin) << "the others did not finish";
+    EXPECT_EQ(host->playerIdAFKCountDict[actor], 3);
+    EXPECT_EQ(host->players.size(), 2u);
+    int autoChoices = 0;
+    for (const auto& l : seats[0]->lines)
+        autoChoices += l == "{\"e\":\"auto\",\"seat\":\"GREEN\",\"play\":\"choice\"}";
+    EXPECT_EQ(autoChoices, 2) << "two choices played for it, the third time-out removed it";
+    EXPECT_EQ(Shared(seats[1]->lines), Shared(seats[0]->lines));
+    Device::Scope scope(seats[2]->member->device());
+    EXPECT_EQ(seats[2]->member->device().scenes.GetActiveScene().name, "MainMenu");
+}
+
+// A member whose program dies without a word: once the service reports it gone, the host takes
+// its seat out of the match at once (no turn time-outs are waited for) and the others finish.
+TEST_F(OnlineMatchTest, AMemberKilledWithoutAWordLeavesAtTheServicesReport) {
+    Room(3);
+    StartMatch();
+    for (int i = 0; i < 300; ++i) Round();
+    const int actor = seats[1]->member->client->LocalPlayer().actorNumber;
+    seats[1]->playing = false;
+    network->Cut(seats[1]->member->device());  // and never restored
+    GameManager* host = Gm(*seats[0]);
+    auto listed = [&] {
+        for (const RoomMember& m : seats[0]->member->client->PlayerList())
+            if (m.actorNumber == actor) return true;
+        return false;
+    };
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            AdvanceNetwork();
+            seats[0]->member->harness->Step();
+            seats[2]->member->harness->Step();
+            return !listed();
+        },
+        60))
+        << "the service never reported the member gone";
+    for (int i = 0; i < 3; ++i) {
+        AdvanceNetwork();
+        seats[0]->member->harness->Step();
+        seats[2]->member->harness->Step();
+    }
+    EXPECT_EQ(host->players.size(), 2u) << "its seat left with the service's report";
+    EXPECT_EQ(Gm(*seats[2])->players.size(), 2u);
+    EXPECT_LT(host->playerIdAFKCountDict[actor], 3);
+    seats.erase(seats.begin() + 1);  // its device no longer takes part
+    ASSERT_TRUE(PlayToEnd(400000)) << "the others did not finish";
+    EXPECT_EQ(Shared(seats[1]->lines), Shared(seats[0]->lines));
 }
 
 // A member whose connection ends in the middle of the match goes back to the menu; it does not
@@ -345,6 +551,39 @@ TEST_F(OnlineMatchTest, AMemberThatLosesTheRoomGoesBackToTheMenu) {
         return InMenu(*seats[1]->member);
     }));
     EXPECT_TRUE(seats[1]->member->harness->LogContains("The room was lost; back to the menu"));
+}
+
+// A member whose network goes in the middle of the match is told so in a dialog (the match
+// stays behind it, out of any room) and its button leads to the menu; the others play on.
+TEST_F(OnlineMatchTest, AMemberCutOffIsToldItsConnectionWasLost) {
+    Room(3);
+    StartMatch();
+    for (int i = 0; i < 120; ++i) Round();
+    seats[1]->playing = false;
+    network->Cut(seats[1]->member->device());
+    GameManager* cut = Gm(*seats[1]);
+    // Past the time the client would try to come back in.
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            Round();
+            return cut->connectionLostPanel->activeSelf();
+        },
+        40));
+    EXPECT_FALSE(seats[1]->member->client->InRoom());
+    EXPECT_FALSE(InMenu(*seats[1]->member));
+    {
+        Device::Scope scope(seats[1]->member->device());
+        seats[1]
+            ->member->device()
+            .Find("ConnectionLostPanelButton")
+            ->GetComponent<Button>()
+            ->onClick.Invoke();
+    }
+    EXPECT_TRUE(PumpUntil([&] {
+        Round();
+        return InMenu(*seats[1]->member);
+    }));
+    EXPECT_EQ(Gm(*seats[0])->players.size(), 2u) << "the others play on without its seat";
 }
 
 // The host's own third time-out hands the host role on; the former host goes to the menu and the

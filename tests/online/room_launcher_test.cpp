@@ -1,11 +1,11 @@
-// The room launcher on several devices in one process against a real room service on loopback.
+// The room launcher on several devices in one process against one room service.
 #include "online/room_launcher.h"
 
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "net/net_fixture.h"
+#include "platform/net/net_fixture.h"
 
 using namespace platform;
 using nettest::Member;

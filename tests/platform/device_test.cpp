@@ -1,9 +1,9 @@
 #include "platform/device.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/physics.h"
 #include "support/harness.h"
@@ -14,7 +14,7 @@ namespace {
 
 // Writes every hook it receives into a shared journal.
 class Recorder : public Behaviour {
-public:
+  public:
     explicit Recorder(std::vector<std::string>& journal, std::string id = "r")
         : journal_(journal), id_(std::move(id)) {}
     void Awake() override { Note("Awake"); }
@@ -27,7 +27,7 @@ public:
     void OnTap() override { Note("OnTap"); }
     void Note(const std::string& what) { journal_.push_back(id_ + "." + what); }
 
-private:
+  private:
     std::vector<std::string>& journal_;
     std::string id_;
 };
@@ -35,7 +35,7 @@ private:
 // Records each phase of one frame: a routine waiting for the next frame, one for the end of the
 // frame, a timed call and a trigger.
 class PhaseProbe : public Recorder {
-public:
+  public:
     using Recorder::Recorder;
     void Start() override {
         Note("Start");
@@ -75,9 +75,8 @@ TEST(DeviceTest, FrameRunsItsPhasesInOrder) {
     journal.clear();
     h.Step();  // frame 2
 
-    std::vector<std::string> expected = {
-        "p.Update", "d.Update", "p.Routine", "p.LateUpdate", "d.LateUpdate", "render",
-        "d.OnDisable", "d.OnDestroy"};
+    std::vector<std::string> expected = {"p.Update",     "d.Update", "p.Routine",   "p.LateUpdate",
+                                         "d.LateUpdate", "render",   "d.OnDisable", "d.OnDestroy"};
     EXPECT_EQ(journal, expected);
 }
 
@@ -90,8 +89,8 @@ TEST(DeviceTest, FirstFrameStartsBeforeUpdateAndRunsInvokeTriggerAndEndOfFrame) 
     h->CreateObject("b")->AddComponent<SphereCollider>();
     journal.clear();
     h.Step();
-    std::vector<std::string> expected = {"p.Start", "p.Update", "p.Invoke", "p.Trigger",
-                                         "p.LateUpdate", "p.EndOfFrame"};
+    std::vector<std::string> expected = {"p.Start",   "p.Update",     "p.Invoke",
+                                         "p.Trigger", "p.LateUpdate", "p.EndOfFrame"};
     EXPECT_EQ(journal, expected);
 }
 
@@ -110,10 +109,9 @@ TEST(DeviceTest, LifecycleFollowsActivationAndEnabling) {
     h.Step();
     h.Step();
     o->SetActive(false);
-    EXPECT_EQ(journal, (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.OnDisable",
-                                                 "r.OnEnable", "r.Start", "r.Update",
-                                                 "r.LateUpdate", "r.Update", "r.LateUpdate",
-                                                 "r.OnDisable"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{
+                           "r.Awake", "r.OnEnable", "r.OnDisable", "r.OnEnable", "r.Start",
+                           "r.Update", "r.LateUpdate", "r.Update", "r.LateUpdate", "r.OnDisable"}));
     // A child follows its parent's activation.
     GameObject* parent = h->CreateObject("parent");
     GameObject* child = h->CreateObject("child", &parent->transform);
@@ -134,7 +132,8 @@ TEST(DeviceTest, BehavioursBuiltTogetherWakeAfterTheWholeBuild) {
     Linked* first = nullptr;
     Prefab pair{"pair", [&](GameObject& root) {
                     first = root.AddComponent<Linked>();
-                    auto* second = h->CreateObject("second", &root.transform)->AddComponent<Linked>();
+                    auto* second =
+                        h->CreateObject("second", &root.transform)->AddComponent<Linked>();
                     first->other = second;  // wired after both exist, as a scene file does
                     second->other = first;
                 }};

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -48,6 +49,13 @@ void ExecOnFile(const std::string& path, const std::string& sql) {
     EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
     sqlite3_free(error);
     sqlite3_close(db);
+}
+
+// The clock the store names moved-aside files by, fixed so that the names are known.
+constexpr std::time_t MOVE_TIME = 1798000000;
+const std::string STAMP = "20261223T042640Z";
+std::time_t FixedNow() {
+    return MOVE_TIME;
 }
 
 class PrefStoreTest : public ::testing::Test {
@@ -189,13 +197,13 @@ TEST_F(PrefStoreTest, UnreadableFileIsMovedAsideAndReplaced) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string path = PathOf(std::string(c.name) + ".db");
-        std::string moved = path + ".corrupt-1";
+        std::string moved = path + ".corrupt-" + STAMP;
         WriteBytes(path, c.bytes);
         if (!c.wal.empty()) WriteBytes(path + "-wal", c.wal);
 
         LogCapture capture(log_);
         {
-            PrefStore store(log_, path);
+            PrefStore store(log_, path, FixedNow);
             ASSERT_EQ(CountLevel(capture, LogLevel::Error), 1);
             const std::string& line = capture.Entries().back().text;
             EXPECT_NE(line.find(path + " is unreadable ("), std::string::npos) << line;
@@ -218,16 +226,17 @@ TEST_F(PrefStoreTest, UnreadableFileIsMovedAsideAndReplaced) {
 
 TEST_F(PrefStoreTest, MovingAsideNeverReplacesEarlierCopies) {
     std::string path = PathOf("prefs.db");
-    WriteBytes(path + ".corrupt-1", "first");
-    WriteBytes(path + ".corrupt-2-wal", "second's log");
+    const std::string first = path + ".corrupt-" + STAMP;
+    WriteBytes(first, "first");
+    WriteBytes(first + "-2-wal", "second's log");
     WriteBytes(path, "garbage");
     LogCapture capture(log_);
-    PrefStore store(log_, path);
-    EXPECT_TRUE(capture.Contains(LogLevel::Error, "moved it to " + path + ".corrupt-3"));
-    EXPECT_EQ(ReadBytes(path + ".corrupt-1"), "first");
-    EXPECT_EQ(ReadBytes(path + ".corrupt-2-wal"), "second's log");
-    EXPECT_FALSE(fs::exists(path + ".corrupt-2"));
-    EXPECT_EQ(ReadBytes(path + ".corrupt-3"), "garbage");
+    PrefStore store(log_, path, FixedNow);
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "moved it to " + first + "-3"));
+    EXPECT_EQ(ReadBytes(first), "first");
+    EXPECT_EQ(ReadBytes(first + "-2-wal"), "second's log");
+    EXPECT_FALSE(fs::exists(first + "-2"));
+    EXPECT_EQ(ReadBytes(first + "-3"), "garbage");
 }
 
 TEST_F(PrefStoreTest, BadRowsAreSkippedWithAWarning) {
@@ -300,11 +309,13 @@ TEST_F(PrefStoreTest, UnreachableFileLeavesItAloneAndKeepsMemory) {
         store.SetInt("a", 1);
         EXPECT_EQ(store.GetInt("a"), 1);
         EXPECT_FALSE(store.Save());
-        EXPECT_EQ(CountLevel(capture, LogLevel::Error), 2);
+        // Reported once, when it failed to open.
+        EXPECT_EQ(CountLevel(capture, LogLevel::Error), 1);
     }
     EXPECT_EQ(ReadBytes(PathOf("plain_file")), "not a folder");
     EXPECT_TRUE(fs::is_directory(PathOf("a_folder")));
-    EXPECT_FALSE(fs::exists(PathOf("a_folder.corrupt-1")));
+    for (const auto& e : fs::directory_iterator(dir_))
+        EXPECT_FALSE(e.path().filename().string().starts_with("a_folder.corrupt")) << e.path();
 }
 
 constexpr int CRASH_KEYS = 200;

@@ -1,8 +1,8 @@
 #include "platform/routine.h"
 
-#include <gtest/gtest.h>
-
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "platform/device.h"
 #include "platform/task.h"
@@ -13,7 +13,7 @@ using namespace platform;
 namespace {
 
 class Runner : public Behaviour {
-public:
+  public:
     int64_t resumedAt = -1;
     int steps = 0;
     bool finished = false;

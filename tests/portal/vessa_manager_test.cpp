@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/global_class.h"
 #include "platform/json_record.h"
 #include "portal/portal_fixture.h"
 #include "template/achievement_manager.h"
-#include "template/global_class.h"
 #include "template/menu_screen.h"
 
 namespace {

@@ -1,16 +1,18 @@
 // Taps through the projection: a tap at the screen position of a square, yard slot or token
 // reaches that object, however the board has been turned for the local seat.
+#include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "core/ground.h"
 #include "match/match_fixture.h"
 #include "platform/camera.h"
 #include "platform/physics.h"
+#include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
 #include "scenes/board_builder.h"
-#include "ui/ground.h"
 
 namespace {
 
@@ -134,6 +136,7 @@ TEST(MousePlayTest, AMatchAgainstTheComputerCanBePlayedToTheEndByScreenTaps) {
     test::Harness& h = m.h;
     platform::Device::Scope scope(h.device());
     std::vector<std::string> meant, received;
+    std::set<GameObject*> probed;
     bool ended = false;
     for (int frame = 0; frame < 400000 && !ended; ++frame) {
         m.robot->Tick();
@@ -141,7 +144,16 @@ TEST(MousePlayTest, AMatchAgainstTheComputerCanBePlayedToTheEndByScreenTaps) {
             GameObject* target = e.target.Get();
             ASSERT_EQ(e.kind, platform::Input::Event::Kind::TapOn);
             ASSERT_NE(target, nullptr);
-            if (!target->GetComponent<TapProbe>()) target->AddComponent<TapProbe>(&received);
+            // A button on a panel (another seat finished) hears its press; the board's objects
+            // their tap.
+            if (auto* button = target->GetComponent<platform::Button>()) {
+                if (probed.insert(target).second) {
+                    button->onClick.AddListener(
+                        [&received, target] { received.push_back(target->name); });
+                }
+            } else if (!target->GetComponent<TapProbe>()) {
+                target->AddComponent<TapProbe>(&received);
+            }
             platform::Vector2 at;
             if (auto* rect = target->GetComponent<platform::RectTransform>()) {
                 const platform::Rect r = rect->ScreenRect();

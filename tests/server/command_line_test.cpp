@@ -10,14 +10,16 @@ TEST(CommandLineTest, ReadsEveryOptionWithDefaultsForTheRest) {
     ASSERT_TRUE(none);
     EXPECT_EQ(none->options.port, 7777);
     EXPECT_EQ(none->options.bind, "127.0.0.1");
+    EXPECT_EQ(none->options.limits.rejoinGraceSeconds, 20u);
 
-    auto all = ParseCommandLine(
-        {"--port", "9000", "--bind", "0.0.0.0", "--max-rooms", "12", "--log-level", "warning"},
-        error);
+    auto all = ParseCommandLine({"--port", "9000", "--bind", "0.0.0.0", "--max-rooms", "12",
+                                 "--rejoin-grace", "0", "--log-level", "warning"},
+                                error);
     ASSERT_TRUE(all) << error;
     EXPECT_EQ(all->options.port, 9000);
     EXPECT_EQ(all->options.bind, "0.0.0.0");
     EXPECT_EQ(all->options.limits.maxRooms, 12);
+    EXPECT_EQ(all->options.limits.rejoinGraceSeconds, 0u);  // 0: no seat is held
     EXPECT_EQ(all->logLevel, platform::LogLevel::Warning);
 }
 
@@ -31,6 +33,7 @@ TEST(CommandLineTest, RefusesBadOptionsWithAReason) {
         {{"--port", "70000"}, "--port takes 0 to 65535"},
         {{"--port", "12ab"}, "--port takes 0 to 65535"},
         {{"--max-rooms", "0"}, "--max-rooms takes a positive number"},
+        {{"--rejoin-grace", "-1"}, "--rejoin-grace takes 0 to 3600 seconds"},
         {{"--log-level", "loud"}, "--log-level takes info, warning or error"},
         {{"--verbose"}, "unknown option: --verbose"},
     };

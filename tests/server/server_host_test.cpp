@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "net/net_fixture.h"
+#include "platform/net/net_fixture.h"
 #include "server/raw_peer.h"
 
 using namespace platform;
@@ -21,6 +21,11 @@ namespace {
 
 class ServerHostTest : public nettest::NetFixture {
   protected:
+    bool RealNetwork() const override { return true; }  // raw ENet peers against the host
+    // A short grace: a seat of a peer that vanished is given up within seconds of wall time.
+    void ConfigureServer(server::ServerOptions& options) override {
+        options.limits.rejoinGraceSeconds = 2;
+    }
     std::unique_ptr<RawPeer> Connect(bool hello) {
         auto p = std::make_unique<RawPeer>(port);
         RawPeer* raw = p.get();
@@ -190,7 +195,7 @@ TEST_F(ServerHostTest, NonMastersCannotChangeTheRoomFlags) {
     EXPECT_FALSE(b.client->SetRoomOpen(false));
 }
 
-TEST_F(ServerHostTest, ARawPeerThatVanishesIsReportedLeftAndItsMasterRoleMoves) {
+TEST_F(ServerHostTest, ARawPeerThatVanishesHandsItsMasterRoleOnAtOnceAndIsReportedLeftLater) {
     std::unique_ptr<RawPeer> raw = Connect(true);
     raw->Send(wire::CreateRoom{"r", {4, true, true}});
     ASSERT_TRUE(PumpUntil([&] {
@@ -201,10 +206,54 @@ TEST_F(ServerHostTest, ARawPeerThatVanishesIsReportedLeftAndItsMasterRoleMoves) 
     Enter(b, "r");
     EXPECT_FALSE(b.client->IsMasterClient());
     raw->Vanish();
-    auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(PumpUntil([&] { return b.client->IsMasterClient(); }, 10.0));
+    EXPECT_FALSE(b.recorder.Has("gone 1"));  // its seat is held for a rejoin
     ASSERT_TRUE(PumpUntil([&] { return b.recorder.Has("gone 1"); }, 10.0));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-    EXPECT_TRUE(b.client->IsMasterClient());
+}
+
+class ServerHostFullTest : public ServerHostTest {
+  protected:
+    void ConfigureServer(server::ServerOptions& options) override { options.maxPeers = 2; }
+};
+
+TEST_F(ServerHostFullTest, AConnectionBeyondTheLimitIsToldTheServiceIsFull) {
+    Member& a = AddMember("a");
+    AddMember("b");
+    test::Harness h;
+    NetworkClient& c = NetworkClient::Of(h.device());
+    nettest::Recorder r;
+    c.AddCallbackTarget(&r);
+    NetworkSettings settings = Settings();
+    int starts = 0;
+    settings.startLocalService = [&](const std::string&, uint16_t) {
+        ++starts;
+        return false;
+    };
+    auto connect = [&] {
+        Device::Scope s(h.device());
+        r.events.clear();
+        ASSERT_TRUE(c.ConnectUsingSettings(settings));
+        ASSERT_TRUE(PumpUntil([&] {
+            h.Step();
+            return c.IsConnected() || c.IsDisconnected();
+        }));
+    };
+    connect();
+    EXPECT_TRUE(r.Has("disconnected server full"));
+    EXPECT_EQ(c.disconnectCause(), DisconnectCause::ServerFull);
+    EXPECT_EQ(c.disconnectReason(), "The room service is full; try again later.");
+    EXPECT_EQ(starts, 0);  // a full service answers: no service of its own is started for it
+    EXPECT_TRUE(ServerLogged("further ones are told it is full"));
+    EXPECT_EQ(host->ConnectionCount(), 2u);
+
+    // Once someone goes, there is room again.
+    {
+        Device::Scope s(a.device());
+        a.client->Disconnect();
+    }
+    ASSERT_TRUE(PumpUntil([&] { return host->ConnectionCount() == 1; }));
+    connect();
+    EXPECT_TRUE(c.IsConnected());
 }
 
 TEST_F(ServerHostTest, EverythingThatHasArrivedIsRelayedWithinOneServiceCall) {

@@ -77,8 +77,9 @@ TEST(AnalyticsTest, SlowStartHoldsUpNoFrameAndTheSessionIsWrittenOnceItIsUp) {
     // The worker's start hangs until the test lets it go: however long that takes, the frames run.
     std::promise<void> gate;
     std::shared_future<void> opened = gate.get_future().share();
-    platform::analytics::InstallService(std::make_shared<platform::analytics::FileAnalyticsService>(
-        file.string(), [opened] { opened.wait(); }));
+    auto service = std::make_shared<platform::analytics::FileAnalyticsService>(
+        file.string(), [opened] { opened.wait(); });
+    platform::analytics::InstallService(service);
     h->scenes.Register("First", AddAnalytics);
     h->scenes.Register("Second", AddAnalytics);
     h->LoadSceneNow("First");
@@ -88,7 +89,8 @@ TEST(AnalyticsTest, SlowStartHoldsUpNoFrameAndTheSessionIsWrittenOnceItIsUp) {
     h->LoadSceneNow("Second");
     h.Step();
     gate.set_value();
-    ASSERT_TRUE(h.StepUntil([] { return Analytics::Instance()->started(); }, 100000));
+    service->WaitForWorker();
+    ASSERT_TRUE(h.StepUntil([] { return Analytics::Instance()->started(); }, 10));
 
     const std::vector<nlohmann::json> lines = Lines(file);
     ASSERT_EQ(lines.size(), 3u) << "what came before the start is kept";
@@ -146,11 +148,13 @@ TEST(AnalyticsTest, FileServiceThatCannotWriteFailsItsStart) {
     std::ofstream(dir / "data") << "a file where the folder should be";
     test::Harness h;
     platform::Device::Scope scope(h.device());
-    platform::analytics::InstallService(std::make_shared<platform::analytics::FileAnalyticsService>(
-        (dir / "data" / "analytics.jsonl").string()));
+    auto service = std::make_shared<platform::analytics::FileAnalyticsService>(
+        (dir / "data" / "analytics.jsonl").string());
+    platform::analytics::InstallService(service);
     AddAnalytics(h.device());
-    h.StepUntil([&] { return Errors(h, "Analytics: the service layer did not start") > 0; },
-                100000);
+    h.Step();
+    service->WaitForWorker();
+    h.StepUntil([&] { return Errors(h, "Analytics: the service layer did not start") > 0; }, 10);
     EXPECT_EQ(Errors(h, "Analytics: the service layer did not start (cannot create"), 1);
 }
 

@@ -1,8 +1,8 @@
 #include "services/audio_manager.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+
+#include <gtest/gtest.h>
 
 #include "platform/device.h"
 #include "services/audio_source_3d.h"
@@ -13,7 +13,8 @@ namespace {
 AudioManager* MakeManager(test::Harness& h) {
     auto* m = h->CreateObject("Audio")->AddComponent<AudioManager>();
     for (int i = 0; i < AUDIO_NAME_COUNT; ++i) {
-        m->soundAudioClipArray.push_back(platform::AudioClip::Silent("cue-" + std::to_string(i), 0.25f));
+        m->soundAudioClipArray.push_back(
+            platform::AudioClip::Silent("cue-" + std::to_string(i), 0.25f));
     }
     m->soundOnFace = h->CreateObject("SoundOn");
     m->soundOffFace = h->CreateObject("SoundOff");

@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "core/global_class.h"
 #include "platform/analytics/analytics_service.h"
 #include "services/ads_manager.h"
 #include "services/analytics.h"
 #include "services/app_rating.h"
 #include "support/harness.h"
-#include "template/global_class.h"
 
 namespace {
 

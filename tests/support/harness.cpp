@@ -14,7 +14,9 @@ Harness::~Harness() {
     device_.reset();
 }
 
-void Harness::Seed(uint64_t seed) { device_->random.InitState(seed); }
+void Harness::Seed(uint64_t seed) {
+    device_->random.InitState(seed);
+}
 
 void Harness::Step(int frames, float dt) {
     for (int i = 0; i < frames; ++i) device_->Step(dt);

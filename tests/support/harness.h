@@ -14,7 +14,7 @@ namespace test {
 // objects by name. Every call makes the device current first, so several harnesses can live
 // side by side.
 class Harness {
-public:
+  public:
     static constexpr float STEP = 1.0f / 60.0f;
 
     explicit Harness(platform::DeviceOptions options = {});
@@ -44,7 +44,7 @@ public:
     void TapAt(platform::Vector2 point);
     bool LogContains(std::string_view text) const { return log_->Contains(text); }
 
-private:
+  private:
     std::unique_ptr<platform::Device> device_;
     std::unique_ptr<platform::LogCapture> log_;
 };

@@ -6,9 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/global_class.h"
 #include "screen_fixture.h"
 #include "support/harness.h"
-#include "template/global_class.h"
+#include "template/achievement_notice.h"
 
 namespace {
 
@@ -136,6 +137,23 @@ TEST_F(AchievementManagerTest, DefinitionsAreFoundByPositionAndById) {
     EXPECT_EQ(manager->GetAchievementFromName("finisher")->index, 7);
     EXPECT_EQ(manager->GetAchievementFromName("Finisher"), nullptr);
     EXPECT_EQ(AchievementManager::instance(), manager);
+}
+
+TEST_F(AchievementManagerTest, OnlyTheFirstUnlockOfAnAchievementIsAnnounced) {
+    Open(false);
+    platform::Device::Scope scope(h.device());
+    AchievementNotice* notice = AchievementNotice::Create(h.device());
+    EXPECT_FALSE(manager->IsUnlocked("kill10"));
+    AchievementManager::Post("kill10");
+    AchievementManager::Post("kill10");
+    EXPECT_EQ(h.log().Count("Unlock 2"), 2) << "posting again unlocks again";
+    EXPECT_TRUE(manager->IsUnlocked("kill10"));
+    EXPECT_FALSE(manager->IsUnlocked("finisher"));
+    EXPECT_FALSE(manager->IsUnlocked("nothing like it"));
+    h.Step();
+    EXPECT_TRUE(notice->showing());
+    EXPECT_EQ(notice->shownTitle(), "Ten");
+    EXPECT_EQ(notice->waiting(), 0u);
 }
 
 }  // namespace

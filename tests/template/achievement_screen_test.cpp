@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/global_class.h"
 #include "platform/ui/image.h"
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/text.h"
@@ -11,7 +12,6 @@
 #include "support/harness.h"
 #include "template/achievement_manager.h"
 #include "template/achievement_object.h"
-#include "template/global_class.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/global_class.h"
 #include "support/harness.h"
-#include "template/global_class.h"
 
 namespace {
 
@@ -59,20 +59,62 @@ TEST_F(LocalDataManagerTest, AnEmptyStoreLoadsTheDefaultsAndMarksItsFirstRun) {
     EXPECT_FALSE(h.LogContains("first time saving"));
 }
 
-TEST_F(LocalDataManagerTest, TheFirstLoadClearsOnlyThisProfilesKeys) {
+TEST_F(LocalDataManagerTest, TheFirstLoadClearsOnlyThisProfilesProgress) {
     platform::Device::Scope scope(h.device());
     Prefs().SetInt("Sound", 0);
     Prefs().SetInt("Music", 0);
     Prefs().SetString("other.setting", "kept");
     Prefs().SetInt(Key(".Score"), 77);  // left over without a version: cleared
-    Prefs().SetString("Achievements", "True|True");
+    // Earned before the profile was first loaded (the start-up and the matches come first).
+    Prefs().SetInt("isFirstTime", 0);
+    Prefs().SetString("Achievements", "True|False|True|False|False|False|False|False");
     local->Load();
     EXPECT_EQ(Prefs().GetInt("Sound", 1), 0);
     EXPECT_EQ(Prefs().GetInt("Music", 1), 0);
     EXPECT_EQ(Prefs().GetString("other.setting"), "kept");
     EXPECT_FALSE(Prefs().HasKey(Key(".Score")));
-    EXPECT_FALSE(Prefs().HasKey("Achievements"));
     EXPECT_EQ(GlobalClass::currentScore.Get(), 0);
+    EXPECT_EQ(Prefs().GetString("Achievements"), "True|False|True|False|False|False|False|False");
+    EXPECT_EQ(GlobalClass::achievementsArray.Get(),
+              (std::array<bool, 8>{true, false, true, false, false, false, false, false}));
+    EXPECT_TRUE(Prefs().HasKey("isFirstTime"));
+    EXPECT_FALSE(h.LogContains("first time saving")) << "the first launch was marked before";
+}
+
+TEST_F(LocalDataManagerTest, StoredAchievementsAreReadBackAndNeverClearAFlag) {
+    platform::Device::Scope scope(h.device());
+    using Flags = std::array<bool, 8>;
+    GlobalClass::achievementsArray = Flags{false, false, false, false, false, false, false, true};
+    Prefs().SetString("Achievements", "True|false|TRUE|False|false|False|false|False");
+    LocalDataManager::ReadAchievements(Prefs(), h->log);
+    EXPECT_EQ(GlobalClass::achievementsArray.Get(),
+              (Flags{true, false, true, false, false, false, false, true}));
+    EXPECT_FALSE(h.log().Contains(platform::LogLevel::Warning, "stored achievements"));
+
+    // Damaged texts are reported and change nothing.
+    const Flags before = GlobalClass::achievementsArray.Get();
+    for (const char* bad : {"True|True", "True|True|True|True|True|True|True|True|True",
+                            "True|True|True|True|Yes|True|True|True", "", "|||||||",
+                            "True|True|True|True|True|True|True|True|"}) {
+        h.log().Clear();
+        Prefs().SetString("Achievements", bad);
+        LocalDataManager::ReadAchievements(Prefs(), h->log);
+        EXPECT_EQ(GlobalClass::achievementsArray.Get(), before) << bad;
+        EXPECT_TRUE(h.log().Contains(platform::LogLevel::Warning,
+                                     "The stored achievements are not 8 flags"))
+            << bad;
+    }
+    h.log().Clear();
+    Prefs().SetInt("Achievements", 255);
+    LocalDataManager::ReadAchievements(Prefs(), h->log);
+    EXPECT_EQ(GlobalClass::achievementsArray.Get(), before);
+    EXPECT_TRUE(h.log().Contains(platform::LogLevel::Warning, "stored achievements"));
+
+    Prefs().SetString("Achievements", "True|True|True|True|True|True|True|True");
+    local->Load();
+    EXPECT_EQ(GlobalClass::achievementsArray.Get(),
+              (Flags{true, true, true, true, true, true, true, true}))
+        << "loading the profile reads them too";
 }
 
 TEST_F(LocalDataManagerTest, AnOlderVersionIsReplacedWithoutDeletingAnything) {

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/global_class.h"
 #include "start_fixture.h"
-#include "template/global_class.h"
 
 namespace {
 

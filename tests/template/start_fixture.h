@@ -5,6 +5,7 @@
 // stand-in "MainMenu" scene to fade to.
 #include <string>
 
+#include "core/screen_fader.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "screen_fixture.h"
@@ -16,7 +17,6 @@
 #include "template/main_director.h"
 #include "template/menu_screen.h"
 #include "template/preloader_screen.h"
-#include "ui/screen_fader.h"
 
 namespace screen_test {
 

@@ -134,17 +134,17 @@ TEST_F(DynamicCameraTest, GlidesBySmoothnessTimesFrameTimeAlongTheArcClampedToOn
     const Vector3 target = *camera->Target();
     const Vector3 start = camera->transform().position();
 
-    h->time.deltaTime = 1.0f / 60;  // a third of the way with smoothness 20
+    h->time.unscaledDeltaTime = 1.0f / 60;  // a third of the way with smoothness 20
     camera->FrameTheAction();
     ExpectNear(camera->transform().position(), Vector3::Slerp(start, target, 20.0f / 60));
 
     camera->transform().SetPosition(start);
-    h->time.deltaTime = 0.5f;  // 10 times the way: no further than the target
+    h->time.unscaledDeltaTime = 0.5f;  // 10 times the way: no further than the target
     camera->FrameTheAction();
     ExpectNear(camera->transform().position(), target);
 
     camera->transform().SetPosition(start);
-    h->time.deltaTime = 0;
+    h->time.unscaledDeltaTime = 0;
     camera->FrameTheAction();
     ExpectNear(camera->transform().position(), start);
 }

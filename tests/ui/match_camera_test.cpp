@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "core/ground.h"
 #include "match/match_fixture.h"
 #include "platform/camera.h"
 #include "platform/render.h"
 #include "scenes/board_builder.h"
 #include "ui/dynamic_camera.h"
-#include "ui/ground.h"
 
 // The match camera as the match scenes set it up: following the action over the real board.
 namespace {
@@ -133,7 +133,8 @@ TEST_F(MatchCameraTest, GlidesWithinItsBoundsAtItsHeightWhileTheMatchIsPlayed) {
 TEST_F(MatchCameraTest, TokenStickersReadTheRightWayRound) {
     m->h.Step(2);
     for (const auto& p : g->players) {
-        const platform::Transform* sticker = p->tokens[0].tokenTransform->transform.Find("Sticker");
+        const platform::Transform* sticker =
+            p->tokens[0].tokenTransform->transform.Find("Model/Sticker");
         ASSERT_NE(sticker, nullptr);
         const auto* sprite = sticker->gameObject().GetComponent<platform::SpriteRenderer>();
         ASSERT_NE(sprite, nullptr);

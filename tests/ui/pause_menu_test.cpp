@@ -5,15 +5,16 @@
 #include <gtest/gtest.h>
 
 #include "app/desktop_shortcuts.h"
+#include "core/ground.h"
 #include "match/match_fixture.h"
 #include "platform/draw/color_grading.h"
+#include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
 #include "scenes/credits_scene.h"
 #include "scenes/main_menu_scene.h"
 #include "scenes/scene_registry.h"
 #include "support/harness.h"
 #include "ui/dynamic_camera.h"
-#include "ui/ground.h"
 #include "ui/pause_menu_ui.h"
 
 namespace {
@@ -107,6 +108,26 @@ TEST_F(PauseMenuTest, FourQuarterTurnsBringTheBoardBackToItsFirstOrientation) {
     HandleDesktopShortcut(m.h.device(), platform::Key::Escape);
     m.h.Step();
     EXPECT_FALSE(Shown("PausePanel")) << "and closes it";
+}
+
+// Offline the panel stops game time until it closes; online, where one member cannot stop the
+// room's match, it says so and time goes on.
+TEST_F(PauseMenuTest, OfflineThePanelHoldsGameTimeOnlineItSaysTheMatchGoesOn) {
+    platform::Device::Scope scope(m.h.device());
+    for (const GameMode mode : {GameMode::vsai, GameMode::local, GameMode::online}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        GameManager::gameMode = mode;
+        const bool online = mode == GameMode::online;
+        Tap("PauseButton");
+        ASSERT_TRUE(Shown("PausePanel"));
+        EXPECT_EQ(m.h->time.timeScale, online ? 1 : 0);
+        ASSERT_TRUE(Shown("PauseNotice"));
+        EXPECT_EQ(pause->notice->text,
+                  online ? PauseMenuUI::ONLINE_NOTICE : PauseMenuUI::OFFLINE_NOTICE);
+        Tap("ResumeButton");
+        EXPECT_EQ(m.h->time.timeScale, 1);
+    }
+    GameManager::gameMode = GameMode::vsai;
 }
 
 TEST_F(PauseMenuTest, FollowCameraOffStandsExactlyAtTheOffsetAndOnGlidesFromThere) {

@@ -40,6 +40,10 @@ FileAnalyticsService::FileAnalyticsService(std::string path, std::function<void(
     : path_(std::move(path)), slowStart_(std::move(slowStart)) {}
 
 FileAnalyticsService::~FileAnalyticsService() {
+    WaitForWorker();
+}
+
+void FileAnalyticsService::WaitForWorker() {
     if (worker_.joinable()) worker_.join();
 }
 

@@ -34,6 +34,9 @@ class FileAnalyticsService : public AnalyticsService {
     bool collecting() const override { return collecting_; }
 
     const std::string& path() const { return path_; }
+    // Returns once the worker thread has finished its start (at once if it never began). Its
+    // result reaches the game on the next frames, as always.
+    void WaitForWorker();
 
   private:
     void Write(const std::string& line);

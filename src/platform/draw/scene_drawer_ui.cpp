@@ -12,6 +12,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_group.h"
 
 namespace platform::draw {
 
@@ -48,8 +49,20 @@ void SceneDrawer::DrawInterface(Device& device) {
     for (Canvas* canvas : events->CanvasesInDrawOrder()) {
         for (Graphic* g : canvas->GraphicsInDrawOrder()) {
             if (g->IsDestroying()) continue;
-            const Rect rect = g->rectTransform().ScreenRect();
+            Rect rect = g->rectTransform().ScreenRect();
             std::optional<Rect> clip = g->ClipRect();
+            // A group fading or sliding in: drawn moved, clipped with it, and see-through.
+            const UiGroupLook group = GroupLookOf(g->gameObject());
+            if (group.alpha <= 0.002f) continue;
+            if (group.offset.x != 0 || group.offset.y != 0) {
+                const Vector2 shift = group.offset * canvas->scaleFactor();
+                rect.x += shift.x;
+                rect.y += shift.y;
+                if (clip) {
+                    clip->x += shift.x;
+                    clip->y += shift.y;
+                }
+            }
             if (clip && (clip->width <= 0 || clip->height <= 0)) continue;
             if (clip && Intersect(*clip, rect).width <= 0) continue;
 
@@ -60,6 +73,7 @@ void SceneDrawer::DrawInterface(Device& device) {
                 if (auto* s = image->gameObject().GetComponent<Selectable>()) {
                     look.color = Tinted(look.color, s->state());
                 }
+                look.color.a *= group.alpha;
                 if (look.color.a <= 0.002f) continue;
                 look.type = image->type;
                 look.fillMethod = image->fillMethod;
@@ -69,7 +83,7 @@ void SceneDrawer::DrawInterface(Device& device) {
                 look.preserveAspect = image->preserveAspect;
                 AddImage(list_, look, rect, clip);
             } else if (auto* text = dynamic_cast<Text*>(g)) {
-                if (text->color.a <= 0.002f) continue;
+                if (text->color.a * group.alpha <= 0.002f) continue;
                 TextItem item;
                 item.runs = text->Runs();
                 if (text == caretText) item.runs.push_back({"|", false});
@@ -79,6 +93,7 @@ void SceneDrawer::DrawInterface(Device& device) {
                                  std::abs(g->rectTransform().ScreenFrame().scale.y);
                 item.alignment = text->alignment;
                 item.color = text->color;
+                item.color.a *= group.alpha;
                 list_.AddText(std::move(item), clip);
             }
         }

@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <type_traits>
-
-#include <enet/enet.h>
+#include <utility>
 
 #include "platform/device.h"
 #include "platform/device_static.h"
-#include "platform/net/enet_runtime.h"
 #include "platform/net/network_view.h"
 
 namespace platform::net {
@@ -19,6 +17,9 @@ DeviceStatic<std::shared_ptr<NetworkClient>>& ClientSlot() {
     static DeviceStatic<std::shared_ptr<NetworkClient>> slot;  // a slot number; values per device
     return slot;
 }
+
+// Rejoin attempts start at most this often (seconds of the device's clock).
+constexpr double REJOIN_RETRY_SECONDS = 1.0;
 
 bool IsLoopback(const std::string& host) {
     return host == "localhost" || host.rfind("127.", 0) == 0 || host == "::1";
@@ -32,6 +33,8 @@ DisconnectCause CauseOf(wire::CloseCode code) {
             return DisconnectCause::ProtocolError;
         case wire::CloseCode::RemovedByMaster:
             return DisconnectCause::RemovedByMaster;
+        case wire::CloseCode::ServerFull:
+            return DisconnectCause::ServerFull;
         case wire::CloseCode::Flood:
         case wire::CloseCode::ServerShutdown:
             break;
@@ -76,28 +79,11 @@ const char* DisconnectCauseName(DisconnectCause cause) {
             return "protocol version mismatch";
         case DisconnectCause::ProtocolError:
             return "protocol error";
+        case DisconnectCause::ServerFull:
+            return "server full";
     }
     return "unknown";
 }
-
-// The ENet side of the client: one host with at most one peer, the server.
-struct NetworkClient::Transport {
-    ENetHost* host = nullptr;
-    ENetPeer* peer = nullptr;
-    bool ended = false;  // the connection has ended; handled once the inbox is empty
-
-    ~Transport() {
-        if (peer) {
-            // Leaving without waiting: the server hears the goodbye at once.
-            enet_peer_disconnect_now(peer, 0);
-            peer = nullptr;
-        }
-        if (host) {
-            enet_host_flush(host);
-            enet_host_destroy(host);
-        }
-    }
-};
 
 bool SetServiceAddress(const std::string& address, NetworkSettings& settings) {
     const size_t colon = address.rfind(':');
@@ -117,8 +103,7 @@ bool SetServiceAddress(const std::string& address, NetworkSettings& settings) {
     return true;
 }
 
-NetworkClient::NetworkClient(Device& device)
-    : device_(device), transport_(std::make_unique<Transport>()) {
+NetworkClient::NetworkClient(Device& device) : device_(device) {
     device_.pollers.push_back([this] { Poll(); });
 }
 
@@ -157,47 +142,63 @@ bool NetworkClient::ConnectUsingSettings(const NetworkSettings& settings) {
     disconnectCause_ = DisconnectCause::None;
     closingCause_ = DisconnectCause::None;
     disconnectReason_.clear();
-    EnsureEnetInitialized();
-    if (!transport_->host) {
-        transport_->host = enet_host_create(nullptr, 1, 1, 0, 0);
-        if (!transport_->host) {
-            device_.log.Error("Could not open a network socket");
-            return false;
-        }
-        transport_->host->maximumPacketSize = wire::MAX_MESSAGE_BYTES;
-    }
+    std::unique_ptr<ClientTransport> transport = MakeTransport();
+    if (!transport) return false;
+    transport_ = std::move(transport);
     StartConnect();
     return state_ == State::Connecting;
 }
 
+std::unique_ptr<ClientTransport> NetworkClient::MakeTransport() {
+    // A fresh transport for every connection: nothing of an earlier one can arrive on it.
+    std::string error;
+    std::unique_ptr<ClientTransport> transport =
+        settings_.makeTransport ? settings_.makeTransport(device_) : MakeEnetTransport(error);
+    if (!transport) device_.log.Error(error.empty() ? "Could not make a network transport" : error);
+    return transport;
+}
+
+double NetworkClient::Now() const {
+    return device_.time.unscaledTime;
+}
+
 void NetworkClient::StartConnect() {
-    ENetAddress address{};
-    if (enet_address_set_host_ip(&address, settings_.host.c_str()) != 0 &&
-        enet_address_set_host(&address, settings_.host.c_str()) != 0) {
-        device_.log.Error("Unknown room service host: " + wire::Printable(settings_.host));
-        Fail(DisconnectCause::ServerUnreachable, "unknown host");
+    connectionEnded_ = false;
+    auto ms = static_cast<uint32_t>(std::max(0.1f, settings_.connectTimeout) * 1000);
+    const ClientTransport::ConnectResult result =
+        transport_->Connect(settings_.host, settings_.port, ms);
+    if (rejoining_ && result != ClientTransport::ConnectResult::Started) {
+        state_ = State::Waiting;  // tried again at the next attempt
         return;
     }
-    address.port = settings_.port;
-    transport_->ended = false;
-    transport_->peer = enet_host_connect(transport_->host, &address, 1, wire::PROTOCOL_VERSION);
-    if (!transport_->peer) {
-        Fail(DisconnectCause::ServerUnreachable, "no connection could be started");
-        return;
+    switch (result) {
+        case ClientTransport::ConnectResult::Started:
+            state_ = State::Connecting;
+            break;
+        case ClientTransport::ConnectResult::UnknownHost:
+            device_.log.Error("Unknown room service host: " + wire::Printable(settings_.host));
+            Fail(DisconnectCause::ServerUnreachable, "unknown host");
+            break;
+        case ClientTransport::ConnectResult::Failed:
+            Fail(DisconnectCause::ServerUnreachable, "no connection could be started");
+            break;
     }
-    auto ms = static_cast<enet_uint32>(std::max(0.1f, settings_.connectTimeout) * 1000);
-    enet_peer_timeout(transport_->peer, 0, ms, ms);
-    state_ = State::Connecting;
 }
 
 void NetworkClient::Disconnect() {
     if (state_ == State::Disconnected || state_ == State::Disconnecting) return;
     disconnectRequested_ = true;
-    state_ = State::Disconnecting;
-    if (transport_->peer) {
-        enet_peer_disconnect(transport_->peer, 0);
-        enet_host_flush(transport_->host);
+    if (rejoining_) {
+        rejoining_ = false;
+        if (transport_) transport_->DisconnectNow();
+        transport_.reset();
+        Fail(DisconnectCause::ClientDisconnect, "");
+        return;
     }
+    // Going away on purpose is a leave: the room does not hold the seat.
+    if (IsConnected() && InRoom()) Send(wire::LeaveRoom{false});
+    state_ = State::Disconnecting;
+    if (transport_) transport_->Disconnect();
 }
 
 RoomMember NetworkClient::MakeMember(const wire::MemberEntry& e) const {
@@ -255,20 +256,15 @@ bool NetworkClient::InRoomFor(const char* operation) const {
 }
 
 bool NetworkClient::Send(const wire::Message& m) {
-    if (!transport_->peer) return false;
+    if (!transport_) return false;
     wire::Bytes bytes = wire::Encode(m);
     if (bytes.size() > wire::MAX_MESSAGE_BYTES) {
         device_.log.Error(std::string(wire::MessageName(m)) + " is too large to send (" +
                           std::to_string(bytes.size()) + " bytes)");
         return false;
     }
-    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
-    if (!packet || enet_peer_send(transport_->peer, 0, packet) != 0) {
-        if (packet) enet_packet_destroy(packet);
-        return false;
-    }
-    enet_host_flush(transport_->host);
-    return true;
+    // The protocol has one channel, reliable and ordered.
+    return transport_->Send(0, bytes, true);
 }
 
 bool NetworkClient::JoinLobby() {
@@ -360,6 +356,15 @@ bool NetworkClient::JoinRandomRoom(int expectedMaxPlayers, const std::string& ex
 }
 
 bool NetworkClient::LeaveRoom(bool becomeInactive) {
+    if (rejoining_ && InRoom()) {
+        device_.log.Info("Leaving room \"" + wire::Printable(room_->name) +
+                         "\" while its connection is being restored; the rejoin is given up");
+        rejoining_ = false;
+        if (transport_) transport_->DisconnectNow();
+        transport_.reset();
+        Fail(DisconnectCause::ConnectionLost, "the room was left while rejoining", true);
+        return true;
+    }
     if (!InRoomFor("LeaveRoom")) return false;
     if (!Send(wire::LeaveRoom{becomeInactive})) return false;
     leaving_ = true;
@@ -482,6 +487,13 @@ bool NetworkClient::SendCall(NetworkView& view, const std::string& name, const C
             return false;
         }
     }
+    if (rejoining_) {
+        // Nothing to send on; the master's picture brings this device up to date afterwards.
+        if (!std::exchange(callsDroppedNoted_, true)) {
+            device_.log.Info("Calls are not sent while the connection to the room is restored");
+        }
+        return false;
+    }
     if (!InRoomFor(what.c_str())) return false;
 
     CallInfo local{LocalPlayer(), IsMasterClient()};
@@ -531,40 +543,45 @@ bool NetworkClient::SendCall(NetworkView& view, const std::string& name, const C
 
 void NetworkClient::Poll() {
     holdForLoad_ = false;  // a load asked for earlier has happened at the end of that frame
-    if (!transport_->host) return;
-    ENetEvent ev;
-    while (enet_host_service(transport_->host, &ev, 0) > 0) {
+    if (rejoining_) {
+        const double now = Now();
+        if (state_ == State::Waiting) {
+            if (now >= rejoinDeadline_) {
+                RejoinFailed("the time to rejoin is over");
+                return;
+            }
+            if (now >= nextAttempt_) AttemptRejoin();
+        } else if (now >= rejoinDeadline_ + std::max(1.0f, settings_.connectTimeout)) {
+            // An attempt that neither ends nor gets an answer does not hold the device forever.
+            RejoinFailed("the room service did not answer in time");
+            return;
+        }
+    }
+    if (!transport_) return;
+    TransportEvent ev;
+    while (transport_->Poll(ev)) {
         switch (ev.type) {
-            case ENET_EVENT_TYPE_CONNECT: {
+            case TransportEvent::Type::Connected:
                 state_ = State::Handshaking;
-                enet_peer_timeout(ev.peer, 0, settings_.peerTimeoutMs / 2, settings_.peerTimeoutMs);
+                transport_->SetPeerTimeout(settings_.peerTimeoutMs);
                 Send(wire::Hello{wire::PROTOCOL_VERSION, nickName_});
                 break;
-            }
-            case ENET_EVENT_TYPE_RECEIVE: {
-                if (transport_->ended) {
-                    enet_packet_destroy(ev.packet);
-                    break;
-                }
-                wire::DecodeResult r = wire::Decode({ev.packet->data, ev.packet->dataLength});
-                enet_packet_destroy(ev.packet);
+            case TransportEvent::Type::Received: {
+                if (connectionEnded_) break;
+                wire::DecodeResult r = wire::Decode(ev.bytes);
                 if (!r.message || wire::IsClientMessage(*r.message)) {
                     device_.log.Error("The room service sent a bad message: " +
                                       (r.message ? std::string("a client message") : r.error));
                     closingCause_ = DisconnectCause::ProtocolError;
-                    enet_peer_disconnect_now(transport_->peer, 0);
-                    transport_->peer = nullptr;
-                    transport_->ended = true;
+                    transport_->DisconnectNow();
+                    connectionEnded_ = true;
                     break;
                 }
                 inbox_.push_back(std::move(*r.message));
                 break;
             }
-            case ENET_EVENT_TYPE_DISCONNECT:
-                if (ev.peer == transport_->peer) transport_->peer = nullptr;
-                transport_->ended = true;
-                break;
-            case ENET_EVENT_TYPE_NONE:
+            case TransportEvent::Type::Disconnected:
+                connectionEnded_ = true;
                 break;
         }
     }
@@ -573,13 +590,16 @@ void NetworkClient::Poll() {
         inbox_.pop_front();
         Handle(m);
     }
-    if (transport_->ended && inbox_.empty()) ConnectionEnded();
+    if (connectionEnded_ && inbox_.empty()) ConnectionEnded();
 }
 
 void NetworkClient::ConnectionEnded() {
-    transport_->ended = false;
-    transport_->peer = nullptr;
+    connectionEnded_ = false;
     State was = state_;
+    if (rejoining_) {
+        RejoinAttemptEnded();
+        return;
+    }
     if (was == State::Connecting && !triedLocalService_ && settings_.startLocalService &&
         IsLoopback(settings_.host)) {
         triedLocalService_ = true;
@@ -600,12 +620,68 @@ void NetworkClient::ConnectionEnded() {
         cause = DisconnectCause::ServerUnreachable;
     } else {
         cause = DisconnectCause::ConnectionLost;
+        if (CanRejoin()) {
+            StartRejoin();
+            return;
+        }
     }
     Fail(cause, disconnectReason_);
 }
 
-void NetworkClient::Fail(DisconnectCause cause, const std::string& reason) {
+bool NetworkClient::CanRejoin() const {
+    return settings_.rejoin && InRoom() && rejoinToken_ && rejoinGraceSeconds_ > 0 &&
+           !disconnectRequested_;
+}
+
+void NetworkClient::StartRejoin() {
+    rejoining_ = true;
+    callsDroppedNoted_ = false;
+    rejoinDeadline_ = Now() + rejoinGraceSeconds_;
+    device_.log.Warning("Connection to the room service lost; rejoining room \"" +
+                        wire::Printable(room_->name) + "\"");
+    Notify([](NetworkCallbacks& t) { t.OnConnectionInterrupted(); });
+    if (!rejoining_) return;  // a callback gave it up
+    AttemptRejoin();
+}
+
+void NetworkClient::AttemptRejoin() {
+    nextAttempt_ = Now() + REJOIN_RETRY_SECONDS;
+    closingCause_ = DisconnectCause::None;
+    disconnectReason_.clear();
+    std::unique_ptr<ClientTransport> transport = MakeTransport();
+    if (!transport) {
+        state_ = State::Waiting;
+        return;
+    }
+    transport_ = std::move(transport);
+    StartConnect();
+}
+
+void NetworkClient::RejoinAttemptEnded() {
+    // A full service may have room again at the next attempt; any other refusal is final.
+    if (closingCause_ != DisconnectCause::None && closingCause_ != DisconnectCause::ServerFull) {
+        RejoinFailed(disconnectReason_.empty() ? DisconnectCauseName(closingCause_)
+                                               : wire::Printable(disconnectReason_));
+        return;
+    }
+    state_ = State::Waiting;
+    if (Now() >= rejoinDeadline_) RejoinFailed("the time to rejoin is over");
+}
+
+void NetworkClient::RejoinFailed(const std::string& reason) {
+    const std::string name = room_ ? room_->name : "";
+    rejoining_ = false;
+    if (transport_) transport_->DisconnectNow();
+    transport_.reset();
+    device_.log.Warning("Could not rejoin room \"" + wire::Printable(name) + "\" (" + reason +
+                        "); disconnected from the room service");
+    Fail(DisconnectCause::ConnectionLost, reason, true);
+}
+
+void NetworkClient::Fail(DisconnectCause cause, const std::string& reason, bool logged) {
     bool wasInRoom = room_.has_value();
+    connectionEnded_ = false;
+    rejoining_ = false;
     state_ = State::Disconnected;
     disconnectCause_ = cause;
     disconnectReason_ = reason;
@@ -613,7 +689,7 @@ void NetworkClient::Fail(DisconnectCause cause, const std::string& reason) {
     joining_ = false;
     ResetRoom();
     inbox_.clear();
-    if (cause != DisconnectCause::ClientDisconnect) {
+    if (cause != DisconnectCause::ClientDisconnect && !logged) {
         device_.log.Warning(std::string("Disconnected from the room service: ") +
                             DisconnectCauseName(cause) +
                             (reason.empty() ? "" : " (" + reason + ")"));
@@ -624,6 +700,7 @@ void NetworkClient::Fail(DisconnectCause cause, const std::string& reason) {
 
 void NetworkClient::ResetRoom() {
     room_.reset();
+    rejoinToken_.reset();
     members_.clear();
     localActor_ = 0;
     masterActor_ = 0;
@@ -636,6 +713,12 @@ void NetworkClient::Handle(wire::Message& message) {
             using T = std::decay_t<decltype(m)>;
             if constexpr (std::is_same_v<T, wire::Welcome>) {
                 state_ = State::Connected;
+                if (rejoining_) {
+                    if (room_ && rejoinToken_) {
+                        Send(wire::Rejoin{room_->name, localActor_, *rejoinToken_});
+                    }
+                    return;
+                }
                 Notify([](NetworkCallbacks& t) { t.OnConnectedToMaster(); });
             } else if constexpr (std::is_same_v<T, wire::Closing>) {
                 closingCause_ = CauseOf(m.code);
@@ -659,6 +742,12 @@ void NetworkClient::Handle(wire::Message& message) {
                 Notify([&list](NetworkCallbacks& t) { t.OnRoomListUpdate(list); });
             } else if constexpr (std::is_same_v<T, wire::JoinedRoom>) {
                 HandleJoined(m);
+            } else if constexpr (std::is_same_v<T, wire::Rejoined>) {
+                HandleRejoined(m);
+            } else if constexpr (std::is_same_v<T, wire::MemberReturned>) {
+                if (!InRoom() || rejoining_) return;
+                RoomMember member = MemberByActor(m.actorNumber);
+                Notify([&member](NetworkCallbacks& t) { t.OnMemberReturned(member); });
             } else if constexpr (std::is_same_v<T, wire::OperationFailed>) {
                 std::string reason = wire::Printable(m.reason);
                 switch (m.operation) {
@@ -672,6 +761,9 @@ void NetworkClient::Handle(wire::Message& message) {
                         Notify([&f](NetworkCallbacks& t) { t.OnJoinFailed(f); });
                         break;
                     }
+                    case wire::Operation::Rejoin:
+                        if (rejoining_) RejoinFailed("the room service refused: " + reason);
+                        break;
                     default:
                         device_.log.Warning("The room service refused a request: " + reason);
                         break;
@@ -725,6 +817,15 @@ void NetworkClient::HandleJoined(wire::JoinedRoom& m) {
     joining_ = false;
     inLobby_ = false;
     leaving_ = false;
+    TakeRoomState(m);
+    if (m.created) Notify([](NetworkCallbacks& t) { t.OnCreatedRoom(); });
+    Notify([](NetworkCallbacks& t) { t.OnJoinedRoom(); });
+    // A member entering late catches up with the master's level before any call is handled.
+    FollowLevel(m.level);
+}
+
+template <class M>
+void NetworkClient::TakeRoomState(M& m) {
     room_ = Room{m.name,
                  m.options.maxPlayers,
                  m.options.isOpen,
@@ -738,13 +839,49 @@ void NetworkClient::HandleJoined(wire::JoinedRoom& m) {
               });
     localActor_ = m.localActor;
     masterActor_ = m.masterActor;
-    if (m.created) Notify([](NetworkCallbacks& t) { t.OnCreatedRoom(); });
-    Notify([](NetworkCallbacks& t) { t.OnJoinedRoom(); });
-    // A member entering late catches up with the master's level before any call is handled.
-    if (automaticallySyncScene && !m.level.empty() && InRoom() &&
-        device_.scenes.GetActiveScene().name != m.level) {
-        RequestLoad(m.level);
+    rejoinToken_ = m.token;
+    rejoinGraceSeconds_ = m.graceSeconds;
+}
+
+void NetworkClient::FollowLevel(const std::string& level) {
+    if (automaticallySyncScene && !level.empty() && InRoom() &&
+        device_.scenes.GetActiveScene().name != level) {
+        RequestLoad(level);
     }
+}
+
+void NetworkClient::HandleRejoined(wire::Rejoined& m) {
+    if (!rejoining_ || !room_ || m.name != room_->name || m.localActor != localActor_) {
+        device_.log.Warning("The room service answered a rejoin that was not asked for; ignored");
+        return;
+    }
+    rejoining_ = false;
+    const int32_t oldMaster = masterActor_;
+    std::vector<wire::MemberEntry> before = std::move(members_);
+    TakeRoomState(m);
+    device_.log.Info("Rejoined room \"" + wire::Printable(room_->name) + "\" as actor " +
+                     std::to_string(localActor_));
+    Notify([](NetworkCallbacks& t) { t.OnRejoinedRoom(); });
+    // What happened in the room meanwhile, as if it had been heard live.
+    auto seated = [](const std::vector<wire::MemberEntry>& list, int32_t actor) {
+        return std::any_of(list.begin(), list.end(),
+                           [actor](const wire::MemberEntry& e) { return e.actorNumber == actor; });
+    };
+    for (const wire::MemberEntry& e : before) {
+        if (seated(members_, e.actorNumber)) continue;
+        RoomMember gone{e.actorNumber, e.nickName, false, false};
+        Notify([&gone](NetworkCallbacks& t) { t.OnMemberLeft(gone); });
+    }
+    for (const wire::MemberEntry& e : members_) {
+        if (seated(before, e.actorNumber)) continue;
+        RoomMember came = MakeMember(e);
+        Notify([&came](NetworkCallbacks& t) { t.OnMemberEntered(came); });
+    }
+    if (masterActor_ != oldMaster) {
+        RoomMember master = MemberByActor(masterActor_);
+        Notify([&master](NetworkCallbacks& t) { t.OnMasterSwitched(master); });
+    }
+    FollowLevel(m.level);
 }
 
 void NetworkClient::HandleCall(const wire::CallDelivery& m) {

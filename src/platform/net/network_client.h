@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/net/client_transport.h"
 #include "platform/net/wire.h"
 
 namespace platform {
@@ -31,10 +32,16 @@ struct NetworkSettings {
     float connectTimeout = 2.0f;
     // Milliseconds of silence after which a connected server counts as lost.
     uint32_t peerTimeoutMs = 8000;
+    // After a lost connection in a room, connects again and takes the seat back while the
+    // service holds it, instead of reporting the room left.
+    bool rejoin = true;
     // Called on the main thread when no server answers at a loopback host: starts a room service
     // in this process on that host and port and returns true if it did, and the client then
     // tries once more. Empty: no local service.
     std::function<bool(const std::string& host, uint16_t port)> startLocalService;
+    // Makes the transport a connection goes through, for the device whose client connects.
+    // Empty: ENet over UDP, as the game ships.
+    std::function<std::unique_ptr<ClientTransport>(Device& device)> makeTransport;
 };
 
 // Reads a room service's address "HOST:PORT" (the port 1..65535; without one, 7777) into
@@ -92,6 +99,7 @@ enum class DisconnectCause {
     RemovedByMaster,    // the room's master closed this member's connection
     VersionMismatch,    // the server speaks another protocol version
     ProtocolError,      // one side sent something the other could not accept
+    ServerFull,         // the server holds as many connections as it may
 };
 const char* DisconnectCauseName(DisconnectCause cause);
 
@@ -115,6 +123,17 @@ class NetworkCallbacks {
     virtual void OnMemberLeft(const RoomMember& /*member*/) {}
     virtual void OnMasterSwitched(const RoomMember& /*newMaster*/) {}
     virtual void OnDisconnected(DisconnectCause /*cause*/) {}
+    // The connection to the service was lost while in a room and the client is getting its seat
+    // back: the room is not left (yet), calls are not sent. OnRejoinedRoom follows when that
+    // works, OnLeftRoom and OnDisconnected(ConnectionLost) when it does not.
+    virtual void OnConnectionInterrupted() {}
+    // Back in the same seat of the same room. Members that came or went meanwhile are reported
+    // next, then OnMasterSwitched if the master changed.
+    virtual void OnRejoinedRoom() {}
+    // On the master: a member is back after a dropped connection. The service holds what the
+    // others send it until the master's next call to it alone (Target::Member), which should
+    // bring it up to date.
+    virtual void OnMemberReturned(const RoomMember& /*member*/) {}
 };
 
 // How a remote call travels.
@@ -158,11 +177,13 @@ class NetworkClient {
     // Starts connecting; OnConnectedToMaster or OnDisconnected follows. False (logged) when
     // already connected or connecting.
     bool ConnectUsingSettings(const NetworkSettings& settings);
-    // Says goodbye; OnDisconnected(ClientDisconnect) follows.
+    // Leaves the room, if in one, and says goodbye; OnDisconnected(ClientDisconnect) follows.
     void Disconnect();
 
-    // Connected to the service and greeted by it.
-    bool IsConnected() const { return state_ == State::Connected; }
+    // Connected to the service and greeted by it (not while rejoining).
+    bool IsConnected() const { return state_ == State::Connected && !rejoining_; }
+    // Getting the seat back after a lost connection; InRoom() stays true meanwhile.
+    bool IsRejoining() const { return rejoining_; }
     // Neither connected nor on the way there (nor saying goodbye).
     bool IsDisconnected() const { return state_ == State::Disconnected; }
     bool InLobby() const { return inLobby_; }
@@ -201,7 +222,8 @@ class NetworkClient {
     // empty).
     bool JoinRandomRoom(int expectedMaxPlayers = 0, const std::string& expectedTheme = "");
     // Leaves the room; OnLeftRoom then OnConnectedToMaster follow. The server has no inactive
-    // members: becomeInactive leaves like any other departure.
+    // members: becomeInactive leaves like any other departure. While rejoining it gives the
+    // rejoin up: OnLeftRoom then OnDisconnected(ConnectionLost).
     bool LeaveRoom(bool becomeInactive = false);
     // Master only: open/close the room to joins, show/hide it in the lobby.
     bool SetRoomOpen(bool open);
@@ -230,18 +252,32 @@ class NetworkClient {
                   std::vector<wire::Value> args);
 
   private:
-    enum class State { Disconnected, Connecting, Handshaking, Connected, Disconnecting };
-    struct Transport;
+    // Waiting: rejoining, between two attempts to connect.
+    enum class State { Disconnected, Connecting, Handshaking, Connected, Disconnecting, Waiting };
 
     bool Ready(const char* operation) const;
     bool InRoomFor(const char* operation) const;
     bool Send(const wire::Message& m);
+    std::unique_ptr<ClientTransport> MakeTransport();
     void StartConnect();
+    // The device's own clock, which runs on while the game is paused.
+    double Now() const;
+    bool CanRejoin() const;
+    void StartRejoin();
+    void AttemptRejoin();
+    void RejoinAttemptEnded();
+    void RejoinFailed(const std::string& reason);
+    void HandleRejoined(wire::Rejoined& m);
     void Handle(wire::Message& m);
     void HandleJoined(wire::JoinedRoom& m);
+    // The room as a join or a rejoin describes it.
+    template <class M>
+    void TakeRoomState(M& m);
+    // Loads the master's level for the room, when this client follows it and is not there.
+    void FollowLevel(const std::string& level);
     void HandleCall(const wire::CallDelivery& m);
     void ConnectionEnded();
-    void Fail(DisconnectCause cause, const std::string& reason);
+    void Fail(DisconnectCause cause, const std::string& reason, bool logged = false);
     void ResetRoom();
     void RequestLoad(const std::string& scene);
     RoomMember MakeMember(const wire::MemberEntry& e) const;
@@ -250,7 +286,9 @@ class NetworkClient {
     void Notify(F f);
 
     Device& device_;
-    std::unique_ptr<Transport> transport_;
+    std::unique_ptr<ClientTransport> transport_;
+    // The connection has ended; handled once the inbox is empty.
+    bool connectionEnded_ = false;
     NetworkSettings settings_;
     State state_ = State::Disconnected;
     bool triedLocalService_ = false;
@@ -269,6 +307,14 @@ class NetworkClient {
     int32_t masterActor_ = 0;
     std::vector<RoomInfo> roomList_;
     int roomCount_ = 0;
+
+    // The seat's secret for rejoining and how long the service holds it (0: it does not).
+    std::optional<wire::RejoinToken> rejoinToken_;
+    uint32_t rejoinGraceSeconds_ = 0;
+    bool rejoining_ = false;
+    double rejoinDeadline_ = 0;  // on the device's clock (Now)
+    double nextAttempt_ = 0;
+    bool callsDroppedNoted_ = false;  // the log has said calls wait for the rejoin
 
     // Messages wait here while a level load is pending (until the next poll).
     std::deque<wire::Message> inbox_;

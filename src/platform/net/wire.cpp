@@ -14,11 +14,11 @@ namespace {
 
 // Type codes on the wire, in the order of the Message alternatives.
 constexpr uint8_t TYPE_CODES[] = {
-    1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14,  // client to server
-    64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78,
+    1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,  // client to server
+    64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80,
 };
 static_assert(std::size(TYPE_CODES) == std::variant_size_v<Message>);
-constexpr size_t CLIENT_MESSAGES = 14;
+constexpr size_t CLIENT_MESSAGES = 15;
 
 constexpr int8_t MEMBER_EXT_TYPE = 1;
 constexpr size_t DECODE_ZONE_CHUNK_BYTES = 960;
@@ -41,7 +41,7 @@ class Writer {
         pk_.pack_str(static_cast<uint32_t>(s.size()));
         pk_.pack_str_body(s.data(), static_cast<uint32_t>(s.size()));
     }
-    void Bin(const Bytes& b) {
+    void Bin(std::span<const uint8_t> b) {
         pk_.pack_bin(static_cast<uint32_t>(b.size()));
         pk_.pack_bin_body(reinterpret_cast<const char*>(b.data()), static_cast<uint32_t>(b.size()));
     }
@@ -152,6 +152,11 @@ struct FieldWriter {
         w.Values(m.args);
     }
     void operator()(const SetNickName& m) { w.Str(m.nickName); }
+    void operator()(const Rejoin& m) {
+        w.Str(m.name);
+        w.Int(m.actorNumber);
+        w.Bin(m.token);
+    }
     void operator()(const Welcome& m) { w.Uint(m.version); }
     void operator()(const Closing& m) {
         w.Uint(static_cast<uint8_t>(m.code));
@@ -172,20 +177,32 @@ struct FieldWriter {
             w.Str(r.theme);
         }
     }
-    void operator()(const JoinedRoom& m) {
-        w.Bool(m.created);
-        w.Str(m.name);
-        Options(m.options);
-        w.Int(m.localActor);
-        w.Int(m.masterActor);
-        w.Str(m.level);
-        w.Array(static_cast<uint32_t>(m.members.size()));
-        for (const MemberEntry& e : m.members) {
+    void Members(const std::vector<MemberEntry>& members) {
+        w.Array(static_cast<uint32_t>(members.size()));
+        for (const MemberEntry& e : members) {
             w.Array(2);
             w.Int(e.actorNumber);
             w.Str(e.nickName);
         }
     }
+    void operator()(const JoinedRoom& m) {
+        w.Bool(m.created);
+        RoomState(m);
+    }
+    void operator()(const Rejoined& m) { RoomState(m); }
+    // The fields a joined and a rejoined room share.
+    template <class M>
+    void RoomState(const M& m) {
+        w.Str(m.name);
+        Options(m.options);
+        w.Int(m.localActor);
+        w.Int(m.masterActor);
+        w.Str(m.level);
+        Members(m.members);
+        w.Bin(m.token);
+        w.Uint(m.graceSeconds);
+    }
+    void operator()(const MemberReturned& m) { w.Int(m.actorNumber); }
     void operator()(const OperationFailed& m) {
         w.Uint(static_cast<uint8_t>(m.operation));
         w.Uint(static_cast<uint8_t>(m.code));
@@ -232,12 +249,15 @@ struct FieldCount {
     size_t operator()(const LoadLevel&) const { return 1; }
     size_t operator()(const Call&) const { return 7; }
     size_t operator()(const SetNickName&) const { return 1; }
+    size_t operator()(const Rejoin&) const { return 3; }
     size_t operator()(const Welcome&) const { return 1; }
     size_t operator()(const Closing&) const { return 2; }
     size_t operator()(const LobbyJoined&) const { return 0; }
     size_t operator()(const LobbyLeft&) const { return 0; }
     size_t operator()(const RoomList&) const { return 2; }
-    size_t operator()(const JoinedRoom&) const { return 10; }
+    size_t operator()(const JoinedRoom&) const { return 12; }
+    size_t operator()(const Rejoined&) const { return 11; }
+    size_t operator()(const MemberReturned&) const { return 1; }
     size_t operator()(const OperationFailed&) const { return 3; }
     size_t operator()(const LeftRoom&) const { return 0; }
     size_t operator()(const MemberEntered&) const { return 2; }
@@ -314,6 +334,33 @@ class Reader {
         uint64_t v = Uint(static_cast<uint64_t>(last), field);
         if (v < static_cast<uint64_t>(first)) Refuse(Field(field) + " is out of range");
         return static_cast<E>(v);
+    }
+    RejoinToken Token() {
+        const msgpack::object& o = Next();
+        if (o.type != msgpack::type::BIN) Refuse(Field("token") + " is not binary");
+        if (o.via.bin.size != REJOIN_TOKEN_BYTES) {
+            Refuse(Field("token") + " has " + std::to_string(o.via.bin.size) + " bytes, expected " +
+                   std::to_string(REJOIN_TOKEN_BYTES));
+        }
+        RejoinToken t;
+        std::memcpy(t.data(), o.via.bin.ptr, t.size());
+        return t;
+    }
+    std::vector<MemberEntry> Members() {
+        Reader members(Next(), "members");
+        if (members.size() > static_cast<size_t>(MAX_ROOM_MEMBERS))
+            Refuse("member list is too long");
+        std::vector<MemberEntry> out;
+        out.reserve(members.size());
+        for (size_t i = 0; i < members.size(); ++i) {
+            Reader e(members.Next(), "member");
+            e.ExpectSize(2);
+            MemberEntry entry;
+            entry.actorNumber = e.Int32("actorNumber");
+            entry.nickName = e.Str(MAX_NICKNAME_BYTES, "nickName");
+            out.push_back(std::move(entry));
+        }
+        return out;
     }
     RoomOptions Options() {
         RoomOptions o;
@@ -393,6 +440,20 @@ class Reader {
 
 std::string RoomName(Reader& r) {
     return r.Str(MAX_ROOM_NAME_BYTES, "name");
+}
+
+// The fields a joined and a rejoined room share, in their order on the wire.
+template <class M>
+void ReadRoomState(Reader& r, M& m) {
+    m.name = RoomName(r);
+    m.options = r.Options();
+    m.localActor = r.Int32("localActor");
+    m.masterActor = r.Int32("masterActor");
+    m.level = r.Str(MAX_SCENE_NAME_BYTES, "level");
+    m.members = r.Members();
+    m.token = r.Token();
+    m.graceSeconds =
+        static_cast<uint32_t>(r.Uint(std::numeric_limits<uint32_t>::max(), "graceSeconds"));
 }
 
 std::string Theme(Reader& r, const char* field) {
@@ -478,6 +539,14 @@ Message DecodeFields(uint8_t code, Reader& r) {
         case 14:
             r.ExpectSize(2);
             return SetNickName{r.Str(MAX_NICKNAME_BYTES, "nickName")};
+        case 15: {
+            r.ExpectSize(4);
+            Rejoin m;
+            m.name = RoomName(r);
+            m.actorNumber = r.Int32("actorNumber");
+            m.token = r.Token();
+            return m;
+        }
         case 64:
             r.ExpectSize(2);
             return Welcome{
@@ -485,7 +554,7 @@ Message DecodeFields(uint8_t code, Reader& r) {
         case 65: {
             r.ExpectSize(3);
             Closing m;
-            m.code = r.Enum(CloseCode::VersionMismatch, CloseCode::ServerShutdown, "code");
+            m.code = r.Enum(CloseCode::VersionMismatch, CloseCode::ServerFull, "code");
             m.reason = r.Str(MAX_REASON_BYTES, "reason");
             return m;
         }
@@ -517,32 +586,17 @@ Message DecodeFields(uint8_t code, Reader& r) {
             return m;
         }
         case 69: {
-            r.ExpectSize(11);
+            r.ExpectSize(13);
             JoinedRoom m;
             m.created = r.Bool("created");
-            m.name = RoomName(r);
-            m.options = r.Options();
-            m.localActor = r.Int32("localActor");
-            m.masterActor = r.Int32("masterActor");
-            m.level = r.Str(MAX_SCENE_NAME_BYTES, "level");
-            Reader members(r.Next(), "members");
-            if (members.size() > static_cast<size_t>(MAX_ROOM_MEMBERS))
-                Refuse("member list is too long");
-            for (size_t i = 0; i < members.size(); ++i) {
-                Reader e(members.Next(), "member");
-                e.ExpectSize(2);
-                MemberEntry entry;
-                entry.actorNumber = e.Int32("actorNumber");
-                entry.nickName = e.Str(MAX_NICKNAME_BYTES, "nickName");
-                m.members.push_back(std::move(entry));
-            }
+            ReadRoomState(r, m);
             return m;
         }
         case 70: {
             r.ExpectSize(4);
             OperationFailed m;
-            m.operation = r.Enum(Operation::CreateRoom, Operation::Call, "operation");
-            m.code = r.Enum(ErrorCode::RoomFull, ErrorCode::ThemeMismatch, "code");
+            m.operation = r.Enum(Operation::CreateRoom, Operation::Rejoin, "operation");
+            m.code = r.Enum(ErrorCode::RoomFull, ErrorCode::WrongToken, "code");
             m.reason = r.Str(MAX_REASON_BYTES, "reason");
             return m;
         }
@@ -590,6 +644,15 @@ Message DecodeFields(uint8_t code, Reader& r) {
             m.nickName = r.Str(MAX_NICKNAME_BYTES, "nickName");
             return m;
         }
+        case 79: {
+            r.ExpectSize(12);
+            Rejoined m;
+            ReadRoomState(r, m);
+            return m;
+        }
+        case 80:
+            r.ExpectSize(2);
+            return MemberReturned{r.Int32("actorNumber")};
         default:
             Refuse("unknown message type " + std::to_string(code));
     }
@@ -603,16 +666,14 @@ bool IsClientMessage(const Message& m) {
 
 const char* MessageName(const Message& m) {
     static constexpr const char* NAMES[] = {
-        "Hello",          "JoinLobby",       "LeaveLobby",
-        "CreateRoom",     "JoinRoom",        "JoinOrCreateRoom",
-        "JoinRandomRoom", "LeaveRoom",       "SetRoomFlags",
-        "SetMaster",      "CloseConnection", "LoadLevel",
-        "Call",           "SetNickName",     "Welcome",
-        "Closing",        "LobbyJoined",     "LobbyLeft",
-        "RoomList",       "JoinedRoom",      "OperationFailed",
-        "LeftRoom",       "MemberEntered",   "MemberLeft",
-        "MasterSwitched", "RoomFlags",       "LevelLoaded",
-        "CallDelivery",   "NickNameChanged",
+        "Hello",        "JoinLobby",        "LeaveLobby",      "CreateRoom",
+        "JoinRoom",     "JoinOrCreateRoom", "JoinRandomRoom",  "LeaveRoom",
+        "SetRoomFlags", "SetMaster",        "CloseConnection", "LoadLevel",
+        "Call",         "SetNickName",      "Rejoin",          "Welcome",
+        "Closing",      "LobbyJoined",      "LobbyLeft",       "RoomList",
+        "JoinedRoom",   "OperationFailed",  "LeftRoom",        "MemberEntered",
+        "MemberLeft",   "MasterSwitched",   "RoomFlags",       "LevelLoaded",
+        "CallDelivery", "NickNameChanged",  "Rejoined",        "MemberReturned",
     };
     static_assert(std::size(NAMES) == std::variant_size_v<Message>);
     return NAMES[m.index()];

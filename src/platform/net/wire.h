@@ -5,6 +5,7 @@
 // type. docs/protocol.md describes the format; this header is its code form. It names no ENet or
 // msgpack type: those stay in wire.cpp.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -17,7 +18,7 @@
 namespace platform::net::wire {
 
 // Bumped whenever a message changes shape; a peer speaking another version is refused.
-constexpr uint32_t PROTOCOL_VERSION = 2;
+constexpr uint32_t PROTOCOL_VERSION = 3;
 
 constexpr size_t MAX_MESSAGE_BYTES = 64 * 1024;
 constexpr size_t MAX_ROOM_NAME_BYTES = 64;
@@ -32,6 +33,8 @@ constexpr size_t MAX_CALL_ARGUMENTS = 32;
 constexpr size_t MAX_LISTED_ROOMS = 500;
 // Members of one room at most; a room created with 0 as its maximum takes up to this many.
 constexpr int MAX_ROOM_MEMBERS = 255;
+// The bytes of a rejoin token.
+constexpr size_t REJOIN_TOKEN_BYTES = 16;
 
 // Who receives a relayed call.
 enum class Target : uint8_t { All = 0, Others = 1, Master = 2, Member = 3 };
@@ -52,6 +55,7 @@ enum class ErrorCode : uint8_t {
     AlreadyInRoom = 9,
     NotInRoom = 10,
     ThemeMismatch = 11,  // the room plays another theme than the one asked for
+    WrongToken = 12,     // a rejoin with a token that is not the seat's
 };
 // Why the server is closing a connection.
 enum class CloseCode : uint8_t {
@@ -60,6 +64,7 @@ enum class CloseCode : uint8_t {
     Flood = 3,
     RemovedByMaster = 4,
     ServerShutdown = 5,
+    ServerFull = 6,  // the server holds as many connections as it may
 };
 // The request an OperationFailed answers.
 enum class Operation : uint8_t {
@@ -73,6 +78,7 @@ enum class Operation : uint8_t {
     CloseConnection = 8,
     LoadLevel = 9,
     Call = 10,
+    Rejoin = 11,
 };
 
 // A room member passed as a call argument: its actor number (the server's stamp, not a claim).
@@ -81,6 +87,9 @@ struct MemberRef {
     friend bool operator==(const MemberRef&, const MemberRef&) = default;
 };
 using Bytes = std::vector<uint8_t>;
+// A member's secret for taking its seat back after a dropped connection. Only the server and
+// that member know it: it is never logged.
+using RejoinToken = std::array<uint8_t, REJOIN_TOKEN_BYTES>;
 // One argument of a remote call.
 using Value = std::variant<int64_t, double, bool, std::string, Bytes, MemberRef>;
 
@@ -145,6 +154,12 @@ struct Call {
 struct SetNickName {
     std::string nickName;
 };
+// Takes back a seat held since the connection dropped.
+struct Rejoin {
+    std::string name;  // the room
+    int32_t actorNumber = 0;
+    RejoinToken token{};
+};
 
 // Server to client.
 struct Welcome {
@@ -182,6 +197,20 @@ struct JoinedRoom {
     int32_t masterActor = 0;
     std::string level;  // the master's last synchronised load; empty if none
     std::vector<MemberEntry> members;
+    RejoinToken token{};
+    // Seconds the server holds the seat after the connection drops; 0: it does not.
+    uint32_t graceSeconds = 0;
+};
+// Back in the seat held since the connection dropped: the room as it is now.
+struct Rejoined {
+    std::string name;
+    RoomOptions options;
+    int32_t localActor = 0;
+    int32_t masterActor = 0;
+    std::string level;
+    std::vector<MemberEntry> members;  // every seated member, those still away included
+    RejoinToken token{};               // a fresh one; the old one is spent
+    uint32_t graceSeconds = 0;
 };
 struct OperationFailed {
     Operation operation = Operation::JoinRoom;
@@ -216,17 +245,21 @@ struct NickNameChanged {
     int32_t actorNumber = 0;
     std::string nickName;
 };
+// To the master: a member took its seat back and waits for the master's picture of the match.
+struct MemberReturned {
+    int32_t actorNumber = 0;
+};
 
 using Message =
     std::variant<Hello, JoinLobby, LeaveLobby, CreateRoom, JoinRoom, JoinOrCreateRoom,
                  JoinRandomRoom, LeaveRoom, SetRoomFlags, SetMaster, CloseConnection, LoadLevel,
-                 Call, SetNickName, Welcome, Closing, LobbyJoined, LobbyLeft, RoomList, JoinedRoom,
-                 OperationFailed, LeftRoom, MemberEntered, MemberLeft, MasterSwitched, RoomFlags,
-                 LevelLoaded, CallDelivery, NickNameChanged>;
+                 Call, SetNickName, Rejoin, Welcome, Closing, LobbyJoined, LobbyLeft, RoomList,
+                 JoinedRoom, OperationFailed, LeftRoom, MemberEntered, MemberLeft, MasterSwitched,
+                 RoomFlags, LevelLoaded, CallDelivery, NickNameChanged, Rejoined, MemberReturned>;
 
 // True for the messages a client sends (the server refuses the others, and the other way round).
 bool IsClientMessage(const Message& m);
-// The message's name, for logs.
+// The message's name, for logs (never its fields: some carry a rejoin token).
 const char* MessageName(const Message& m);
 
 // Encodes a message. Size limits are the sender's to keep: Encode writes what it is given.

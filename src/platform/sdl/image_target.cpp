@@ -1,5 +1,7 @@
 #include "platform/sdl/image_target.h"
 
+#include <cstring>
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -42,6 +44,21 @@ uint32_t ImageTarget::PixelAt(int x, int y) const {
     if (!surface_ || x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return 0;
     const auto* row = static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch;
     return reinterpret_cast<const uint32_t*>(row)[x];
+}
+
+Texture ImageTarget::Picture() const {
+    Texture picture;
+    picture.name = "Screenshot";
+    if (!surface_) return picture;
+    picture.width = surface_->w;
+    picture.height = surface_->h;
+    picture.pixels.resize(static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height));
+    for (int y = 0; y < picture.height; ++y) {
+        const auto* row = static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch;
+        std::memcpy(picture.pixels.data() + static_cast<size_t>(y) * picture.width, row,
+                    static_cast<size_t>(picture.width) * sizeof(uint32_t));
+    }
+    return picture;
 }
 
 bool ImageTarget::SavePng(const std::string& path, std::string& error) const {

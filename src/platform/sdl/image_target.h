@@ -6,6 +6,7 @@
 
 #include "platform/draw/draw_list.h"
 #include "platform/log.h"
+#include "platform/render.h"
 
 // SDL's own types, known here only by name.
 struct SDL_Surface;
@@ -36,6 +37,8 @@ class ImageTarget {
     void Draw(const draw::DrawList& list);
     // A pixel as 0xAABBGGRR (0 outside the image).
     uint32_t PixelAt(int x, int y) const;
+    // The whole image as a picture ("Screenshot"), as drawn last.
+    Texture Picture() const;
     // Writes the image as a PNG; false with the reason in error.
     bool SavePng(const std::string& path, std::string& error) const;
 

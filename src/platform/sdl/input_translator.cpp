@@ -54,6 +54,15 @@ std::optional<Key> KeyFor(SDL_Keycode key) {
             return Key::Up;
         case SDLK_DOWN:
             return Key::Down;
+        case SDLK_PLUS:
+        case SDLK_EQUALS:  // + without shift on most layouts
+        case SDLK_KP_PLUS:
+            return Key::Plus;
+        case SDLK_MINUS:
+        case SDLK_KP_MINUS:
+            return Key::Minus;
+        case SDLK_n:
+            return Key::N;
         default:
             return std::nullopt;
     }

@@ -14,25 +14,6 @@ namespace {
 // Frames an unused texture or text is kept for.
 constexpr int64_t KEEP_FRAMES = 120;
 
-// Measures with one font pair of SDL2_ttf.
-class TtfMeasure : public draw::TextMeasure {
-  public:
-    TtfMeasure(TTF_Font* regular, TTF_Font* bold) : regular_(regular), bold_(bold) {}
-    float Width(std::string_view text, bool bold) const override {
-        TTF_Font* f = bold && bold_ ? bold_ : regular_;
-        int w = 0, h = 0;
-        if (!f || text.empty() || TTF_SizeUTF8(f, std::string(text).c_str(), &w, &h) != 0) return 0;
-        return static_cast<float>(w);
-    }
-    float LineHeight() const override {
-        return regular_ ? static_cast<float>(TTF_FontLineSkip(regular_)) : 0;
-    }
-
-  private:
-    TTF_Font* regular_;
-    TTF_Font* bold_;
-};
-
 SDL_Rect ToPixels(const Rect& r) {
     const int x0 = static_cast<int>(std::floor(r.x));
     const int y0 = static_cast<int>(std::floor(r.y));
@@ -42,6 +23,17 @@ SDL_Rect ToPixels(const Rect& r) {
 }
 
 }  // namespace
+
+float TtfMeasure::Width(std::string_view text, bool bold) const {
+    TTF_Font* f = bold && bold_ ? bold_ : regular_;
+    int w = 0, h = 0;
+    if (!f || text.empty() || TTF_SizeUTF8(f, std::string(text).c_str(), &w, &h) != 0) return 0;
+    return static_cast<float>(w);
+}
+
+float TtfMeasure::LineHeight() const {
+    return regular_ ? static_cast<float>(TTF_FontLineSkip(regular_)) : 0;
+}
 
 std::string DefaultFontDirectory() {
     return HOMEWARD_FONT_DIR;

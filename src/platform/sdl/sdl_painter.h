@@ -21,6 +21,18 @@ namespace platform::sdl {
 // The folder the game's fonts are read from (DejaVu Sans, regular and bold).
 std::string DefaultFontDirectory();
 
+// Measures text as the painter lays it out, with one font pair of SDL2_ttf (bold may be none).
+class TtfMeasure : public draw::TextMeasure {
+  public:
+    TtfMeasure(TTF_Font* regular, TTF_Font* bold) : regular_(regular), bold_(bold) {}
+    float Width(std::string_view text, bool bold) const override;
+    float LineHeight() const override;
+
+  private:
+    TTF_Font* regular_;
+    TTF_Font* bold_;
+};
+
 // DejaVu Sans in the sizes asked for, regular and bold, opened on first use.
 class FontSet {
   public:
