@@ -38,8 +38,13 @@ namespace {
 
 // The longest frame the window loop lets the game see (after a stall, a drag of the window).
 constexpr float LONGEST_FRAME = 0.1f;
-// How far (wall seconds) a paced headless game may fall behind before it lets the time go.
-constexpr double PACING_SLACK = 0.02;
+// A paced headless game sleeps once it is this far (wall seconds) ahead of its clock: a few frames
+// at a time rather than after every one.
+constexpr double PACING_GRAIN = 0.002;
+// Behind its clock, a paced headless game makes the time up at most this many times its speed...
+constexpr double CATCH_UP_RATE = 2;
+// ...and lets go what lies further behind than this (wall seconds).
+constexpr double CATCH_UP_LIMIT = 1;
 // The preference store's file in the data folder.
 constexpr const char* STORE_FILE = "preferences.db";
 
@@ -602,16 +607,27 @@ void Program::Pace() {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - lastFrame_).count();
         if (spent < STEP) std::this_thread::sleep_for(std::chrono::duration<double>(STEP - spent));
     } else if ((options_.speed || online_) && options_.headless) {
-        const double ahead = device_->time.time / options_.speed.value_or(1.0) - (wall - lostWall_);
-        if (ahead > 0) {
-            std::this_thread::sleep_for(std::chrono::duration<double>(ahead));
-        } else if (ahead < -PACING_SLACK) {
-            // Behind (the first build of the match scene takes a few hundred milliseconds, or the
-            // machine is busy): the time is let go, as the window lets a long frame go, instead of
-            // being made up in a burst of game seconds that the other members of a room could not
-            // follow; their turn clocks would run out meanwhile.
-            lostWall_ += -ahead - PACING_SLACK;
+        // Paced on the frames' own time, which goes on while the match stands still (an advert,
+        // the pause panel): those frames are paced too.
+        const double speed = options_.speed.value_or(1.0);
+        const double paced = device_->time.unscaledTime / speed;
+        const double ahead = paced - (wall - lostWall_);
+        if (ahead >= 0) {
+            catchUp_.reset();
+            if (ahead > PACING_GRAIN)
+                std::this_thread::sleep_for(std::chrono::duration<double>(ahead));
+            return;
         }
+        // Behind: the machine was busy, or the first build of the match scene took a few hundred
+        // milliseconds. Time lost here and never made up would add up over a match, and the host's
+        // turn clock, which runs on the host's time, would run out on a member that is behind. A
+        // burst of many times the speed would run seconds of play the other members could not
+        // follow. So the time is made up at twice the speed, and what lies too far back is let go,
+        // as the window lets a long frame go.
+        if (-ahead > CATCH_UP_LIMIT) lostWall_ += -ahead - CATCH_UP_LIMIT;
+        if (!catchUp_) catchUp_ = CatchUp{wall, paced};
+        const double early = (paced - catchUp_->paced) / CATCH_UP_RATE - (wall - catchUp_->wall);
+        if (early > PACING_GRAIN) std::this_thread::sleep_for(std::chrono::duration<double>(early));
     }
 }
 

@@ -117,4 +117,10 @@ class Program {
     std::chrono::steady_clock::time_point wallStart_;
     std::chrono::steady_clock::time_point lastFrame_;
     double lostWall_ = 0;  // wall seconds the paced headless game has let go after stalls
+    // Where the paced headless game began to make up lost time: the wall time and the frames' time.
+    struct CatchUp {
+        double wall = 0;
+        double paced = 0;
+    };
+    std::optional<CatchUp> catchUp_;
 };

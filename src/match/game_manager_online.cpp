@@ -206,6 +206,8 @@ void GameManager::UpdateOnline(float dt) {
     // Counts a time-out of the current seat's member; true while it stays below the removal.
     auto timeOut = [&](const RoomMember& member) {
         const int count = ++playerIdAFKCountDict[member.actorNumber];
+        Debug::Log(std::string(ToString(currentPlayer->playerType)) + " ran out of time (" +
+                   std::to_string(count) + " of " + std::to_string(turnsBeforeKicking) + ")");
         networkView->Call("UpdatePlayerIdAFKCountDictRPC", othersBuffered, member);
         return count < turnsBeforeKicking;
     };

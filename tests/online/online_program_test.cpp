@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -262,21 +263,44 @@ TEST(OnlineProgramTest, TwoProgramsQuickMatchAndPrintTheSameResult) {
     EXPECT_EQ(Shared(outA), Shared(outB));
 }
 
+// The text of a file, for a failure's message.
+std::string TextOf(const std::string& path) {
+    std::string text;
+    if (FILE* f = std::fopen(path.c_str(), "r")) {
+        char buf[512];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+        std::fclose(f);
+    }
+    return text;
+}
+
 // Four programs against homeward-server (a fifth process); the one numbered idle never acts.
-// Their standard outputs and exit statuses.
+// Their standard outputs and exit statuses; when one of them did not end well, each one's log is
+// added to its output, so that a failure shows what the programs saw.
 std::vector<std::pair<std::string, int>> PlayFour(int idle = -1) {
     ServerProcess service;
     if (service.port() <= 0) return {};
     const std::string common =
         "--play online --players 4 --autoplay --speed 30 --max-seconds 150 --server 127.0.0.1:" +
         std::to_string(service.port());
+    const std::string logs = std::string(HOMEWARD_TEST_BINARY_DIR) + "/test-home/four-";
+    std::filesystem::create_directories(std::string(HOMEWARD_TEST_BINARY_DIR) + "/test-home");
     std::vector<FILE*> programs;
     for (int i = 0; i < 4; ++i) {
-        programs.push_back(Launch(common + " --name p" + std::to_string(i) + " --seed " +
-                                  std::to_string(i + 1) + (i == idle ? " --afk" : "")));
+        const std::string log = logs + std::to_string(i) + ".log";
+        const std::string command = std::string(HOMEWARD_TEST_BINARY_DIR) +
+                                    "/homeward --headless " + common + " --name p" +
+                                    std::to_string(i) + " --seed " + std::to_string(i + 1) +
+                                    (i == idle ? " --afk" : "") + " 2>" + log;
+        programs.push_back(popen(command.c_str(), "r"));
     }
     std::vector<std::pair<std::string, int>> results;
     for (FILE* f : programs) results.push_back(Finish(f));
+    bool failed = false;
+    for (int i = 0; i < 4; ++i) failed |= i != idle && results[static_cast<size_t>(i)].second != 0;
+    for (int i = 0; failed && i < 4; ++i)
+        results[static_cast<size_t>(i)].first +=
+            "-- its log:\n" + TextOf(logs + std::to_string(i) + ".log");
     return results;
 }
 
