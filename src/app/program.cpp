@@ -344,10 +344,6 @@ std::optional<int> Program::Build(std::string& error, const ProgramHooks& hooks)
             return true;
         };
     }
-    // A dropped connection ends the room for this device: the match has no way yet to bring a
-    // returning member up to date, and a member that came back without it would wait for good.
-    // The service still holds a dropped seat for its grace period, playing it meanwhile.
-    net_.rejoin = false;
     // The menu's lobby connects the same way.
     Lobby::connectionSettings = net_;
     // Online the match scene comes with the room's host; until then the device waits in none.

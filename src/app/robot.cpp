@@ -54,6 +54,8 @@ void Robot::Tick() {
     if (lastTapFrame_ == device_.time.frameCount) return;  // the last tap is not handled yet
     // While the match stands still (the pause panel, an advert) a player's hands rest too.
     if (device_.time.timeScale == 0) return;
+    // Out of the room for a moment: the taps would go nowhere.
+    if (platform::net::NetworkClient::Of(device_).IsRejoining()) return;
     GameManager* gm = GameManager::instance.Get().Get();
     if (!gm) return;
     if (gm->variantIntroPanel && gm->variantIntroPanel->activeInHierarchy()) {

@@ -240,6 +240,38 @@ class GameManager : public platform::Behaviour,
     // The host has ended the advert break: uncover the match.
     void EveryIsReady();
 
+    // What the room decides the turns by: the die values, the token choices, the host's
+    // automatic play and the departures. Every device, the sender included, plays them in the
+    // service's order, each once its board is at rest (no move running, its die still), so that
+    // of two that cross every device takes the same one and none is played out of its place.
+    enum class RoomInputKind : uint8_t { Value, AutoValue, Choice, AutoChoice, Left };
+    struct RoomInput {
+        RoomInputKind kind = RoomInputKind::Value;
+        int sender = 0;         // the sender's actor number
+        bool fromHost = false;  // the sender was the host when the service passed it on
+        int arg = 0;            // the die value, the token id or the colour that left
+        int roll = 0;           // the roll it belongs to (values and choices; see rollsPlayed)
+        ChoiceCall call = ChoiceCall::OnBoard;
+    };
+    // An input has arrived from the room: it is played now or once the board is at rest.
+    void TakeRoomInput(const RoomInput& input);
+    // Plays the waiting inputs while the board is at rest.
+    void PlayRoomInputs();
+    // The die values played so far in this match: a value is sent with the count it was rolled
+    // at, and a choice with the count of the value it answers; anything older is dropped.
+    int rollsPlayed() const { return rollsPlayed_; }
+    // The host's picture of the match for a member back from a dropped connection: every input
+    // of the match in the service's order, and each member's time-outs. The member plays those
+    // it has not had.
+    std::vector<uint8_t> MatchPicture() const;
+    void TakeMatchPicture(const platform::net::CallInfo& info, const std::vector<uint8_t>& inputs,
+                          const std::vector<uint8_t>& timeOuts);
+    // A member is back from a dropped connection (the host sends it the picture); this device
+    // has lost its connection and tries to get back / is back.
+    void OnMemberReturned(const platform::net::RoomMember& member) override;
+    void OnConnectionInterrupted() override;
+    void OnRejoinedRoom() override;
+
     // Leaves the match for the menu.
     void LeftRoom();
     // The networking package's report that this device has left the room.
@@ -344,6 +376,8 @@ class GameManager : public platform::Behaviour,
     platform::GameObject* playerLeft = nullptr;
     // The dialog that says the room service is gone, with its button back to the menu.
     platform::GameObject* connectionLostPanel = nullptr;
+    // The notice that this device has lost its connection and is getting back into the room.
+    platform::GameObject* reconnectingNotice = nullptr;
 
   private:
     // ---- Set-up
@@ -426,6 +460,24 @@ class GameManager : public platform::Behaviour,
     void EndAdBreakIfEveryoneIsReady();
     // Registers this controller for the networking package's callbacks (online), or undoes it.
     void ListenToNetwork(bool listen);
+
+    // The room's inputs: every one in the order of arrival, and those not yet played.
+    std::vector<RoomInput> roomInputs_;
+    size_t nextRoomInput_ = 0;
+    bool playingRoomInputs_ = false;
+    int rollsPlayed_ = 0;
+    int rollStartedAt_ = 0;         // rollsPlayed_ when this device's die began to roll
+    bool choiceAnnounced_ = false;  // this device has sent the choice for the present value
+    // Plays one input (it is checked here, on every device alike); false: it waits for rest.
+    bool PlayRoomInput(const RoomInput& input);
+    // True when the seat's departure waits to be played here or has been announced by this
+    // device (which the call notes).
+    bool DepartureAnnounced(PlayerType colour);
+    std::set<PlayerType> departuresAnnounced_;
+    // True when the current seat waits for a die value.
+    bool AwaitsValue() const;
+    // The notice that this device is reconnecting to the room.
+    void ShowReconnecting(bool on);
 
     float clockFill_ = 1;               // the host's clock when the scene has no display for it
     float sentFill_ = 2;                // the clock value last sent to the others

@@ -146,10 +146,22 @@ void GameManager::StartGameOnline() {
     networkView->Call("SetupGame", all);
 }
 
+namespace {
+// A call to everyone that the sender too plays only when the service sends it back, in the
+// service's order.
+CallOptions ThroughTheService(Buffering buffering = Buffering::None) {
+    CallOptions o;
+    o.target = Target::All;
+    o.buffering = buffering;
+    o.viaServer = true;
+    return o;
+}
+}  // namespace
+
 void GameManager::SetMove() {
     if (!dice) return;
     if (InOnlineRoom()) {
-        networkView->Call("SetDiceValue", Target::All, dice->value);
+        networkView->Call("SetDiceValue", ThroughTheService(), dice->value, rollStartedAt_);
     } else {
         SetDiceValue(dice->value);
     }
@@ -159,7 +171,8 @@ void GameManager::SetMoveAutomatically() {
     automaticallyRollAndPlay = false;
     if (!dice) return;
     if (InOnlineRoom()) {
-        networkView->Call("SetDiceValueAutomaticallyRPC", Target::All, dice->value);
+        networkView->Call("SetDiceValueAutomaticallyRPC", ThroughTheService(), dice->value,
+                          rollStartedAt_);
     } else {
         SetDiceValueAutomaticallyRPC(dice->value);
     }
@@ -247,9 +260,8 @@ void GameManager::UpdateOnline(float dt) {
             sentFill_ = 1;
             UpdateTimerRPC(1);
             networkView->Call("UpdateTimerRPC", latest, 1.0f);
-            CallOptions all;
-            all.buffering = Buffering::Buffered;
-            networkView->Call("BeginTurnToPlayAutomaticallyRPC", all);
+            networkView->Call("BeginTurnToPlayAutomaticallyRPC",
+                              ThroughTheService(Buffering::Buffered), rollsPlayed_);
         } else {
             KickPlayer(*member);
         }
@@ -276,8 +288,9 @@ void GameManager::KickPlayer(const RoomMember& member) {
         return;
     }
     networkView->CallTo("GotoMenuRPC", member);
+    departuresAnnounced_.insert(colour);
     net.CloseConnection(member);
-    networkView->Call("OnManLeft", all, colour);
+    networkView->Call("OnManLeft", ThroughTheService(Buffering::Buffered), colour);
 }
 
 void GameManager::GotoMenuRPC() {
@@ -361,6 +374,195 @@ void GameManager::OnManLeft(PlayerType colour) {
     OnTurnPassed();
 }
 
+bool GameManager::DepartureAnnounced(PlayerType colour) {
+    for (size_t i = nextRoomInput_; i < roomInputs_.size(); ++i) {
+        const RoomInput& in = roomInputs_[i];
+        if (in.kind == RoomInputKind::Left && in.arg == static_cast<int>(colour)) return true;
+    }
+    // This device's own announcement may still be on its way back.
+    return !departuresAnnounced_.insert(colour).second;
+}
+
+bool GameManager::AwaitsValue() const {
+    return currentPlayer && !gameOver &&
+           (phase_ == TurnPhase::WaitingForRoll || phase_ == TurnPhase::BetweenTurns);
+}
+
+void GameManager::TakeRoomInput(const RoomInput& input) {
+    roomInputs_.push_back(input);
+    PlayRoomInputs();
+}
+
+void GameManager::PlayRoomInputs() {
+    // Playing one can end a move at once (a token out of its yard), which asks for the rest to
+    // be played: the loop here does that.
+    if (playingRoomInputs_) return;
+    playingRoomInputs_ = true;
+    while (nextRoomInput_ < roomInputs_.size() && PlayRoomInput(roomInputs_[nextRoomInput_]))
+        ++nextRoomInput_;
+    playingRoomInputs_ = false;
+}
+
+bool GameManager::PlayRoomInput(const RoomInput& input) {
+    // At rest: a move runs to its end and this device's die lands first, so that the turn the
+    // input finds is the same on every device.
+    if (!isStarted || moveInProgress || (dice && dice->isRolling)) return false;
+    if (gameOver) return true;  // nothing more is played
+    CallInfo info;
+    info.sender.actorNumber = input.sender;
+    info.senderWasMaster = input.fromHost;
+    const std::string who = "member " + std::to_string(input.sender);
+    const auto late = [&](const char* call, const char* why) {
+        Debug::Log(std::string("Dropped \"") + call + "\" from " + who + ": " + why);
+        return true;
+    };
+    switch (input.kind) {
+        case RoomInputKind::Value:
+        case RoomInputKind::AutoValue: {
+            const bool automatic = input.kind == RoomInputKind::AutoValue;
+            const char* call = automatic ? "SetDiceValueAutomaticallyRPC" : "SetDiceValue";
+            if (automatic ? !SentByHost(info, call) : !SentByCurrentSeat(info, call)) return true;
+            if (input.roll != rollsPlayed_ || !AwaitsValue())
+                return late(call, "that roll has its value already");
+            ++rollsPlayed_;
+            choiceAnnounced_ = false;
+            if (automatic) {
+                SetDiceValueAutomaticallyRPC(input.arg);
+            } else {
+                SetDiceValue(input.arg);
+            }
+            return true;
+        }
+        case RoomInputKind::Choice:
+        case RoomInputKind::AutoChoice: {
+            const bool automatic = input.kind == RoomInputKind::AutoChoice;
+            const char* call = automatic ? "BeginTurnToPlayAutomaticallyRPC" : CallName(input.call);
+            if (automatic ? !SentByHost(info, call) : !SentByCurrentSeat(info, call)) return true;
+            if (input.roll != rollsPlayed_ || phase_ != TurnPhase::Choosing)
+                return late(call, "that roll has its move already");
+            if (automatic) {
+                BeginTurnToPlayAutomaticallyRPC();
+            } else {
+                ChooseToken(currentPlayer->playerType, input.arg, ChoiceSource::Room);
+            }
+            return true;
+        }
+        case RoomInputKind::Left:
+            OnManLeft(static_cast<PlayerType>(input.arg));
+            return true;
+    }
+    return true;
+}
+
+namespace {
+
+// One input of the picture: kind, flags (bit 0 from the host, bit 1 a token on the board), the
+// argument, then the sender's actor number and the roll, each in four bytes, low byte first.
+constexpr size_t PICTURE_INPUT_BYTES = 11;
+
+void PutInt(std::vector<uint8_t>& out, int32_t v) {
+    const auto u = static_cast<uint32_t>(v);
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(u >> (8 * i)));
+}
+
+int32_t GetInt(const uint8_t* at) {
+    uint32_t u = 0;
+    for (int i = 0; i < 4; ++i) u |= static_cast<uint32_t>(at[i]) << (8 * i);
+    return static_cast<int32_t>(u);
+}
+
+}  // namespace
+
+std::vector<uint8_t> GameManager::MatchPicture() const {
+    std::vector<uint8_t> out;
+    out.reserve(roomInputs_.size() * PICTURE_INPUT_BYTES);
+    for (const RoomInput& in : roomInputs_) {
+        out.push_back(static_cast<uint8_t>(in.kind));
+        out.push_back(
+            static_cast<uint8_t>((in.fromHost ? 1 : 0) | (in.call == ChoiceCall::OnBoard ? 2 : 0)));
+        out.push_back(static_cast<uint8_t>(in.arg));
+        PutInt(out, in.sender);
+        PutInt(out, in.roll);
+    }
+    return out;
+}
+
+void GameManager::TakeMatchPicture(const CallInfo& info, const std::vector<uint8_t>& inputs,
+                                   const std::vector<uint8_t>& timeOuts) {
+    if (!SentByHost(info, "MatchPicture")) return;
+    const auto refuse = [&](const std::string& why) {
+        Debug::LogWarning("Dropped \"MatchPicture\" from " + Who(info) + ": " + why);
+    };
+    if (inputs.size() % PICTURE_INPUT_BYTES != 0 || timeOuts.size() % 8 != 0)
+        return refuse("its length is not whole entries");
+    std::vector<RoomInput> all;
+    for (size_t at = 0; at < inputs.size(); at += PICTURE_INPUT_BYTES) {
+        const uint8_t* e = inputs.data() + at;
+        RoomInput in;
+        if (e[0] > static_cast<uint8_t>(RoomInputKind::Left) || e[1] > 3)
+            return refuse("entry " + std::to_string(all.size()) + " is no input");
+        in.kind = static_cast<RoomInputKind>(e[0]);
+        in.fromHost = (e[1] & 1) != 0;
+        in.call = (e[1] & 2) != 0 ? ChoiceCall::OnBoard : ChoiceCall::FromYard;
+        in.arg = e[2];
+        in.sender = GetInt(e + 3);
+        in.roll = GetInt(e + 7);
+        const bool value = in.kind == RoomInputKind::Value || in.kind == RoomInputKind::AutoValue;
+        const bool choice = in.kind == RoomInputKind::Choice;
+        const bool left = in.kind == RoomInputKind::Left;
+        if ((value && (in.arg < 1 || in.arg > 6)) || (choice && (in.arg < 1 || in.arg > 4)) ||
+            (left && in.arg > 3) || in.roll < 0) {
+            return refuse("entry " + std::to_string(all.size()) + " is out of range");
+        }
+        all.push_back(in);
+    }
+    if (all.size() < roomInputs_.size())
+        return refuse("it holds less of the match than this device has had");
+    // What this device had before its connection dropped is the start of the host's; the rest
+    // is played from here, before whatever the room sends from now on.
+    for (size_t i = 0; i < roomInputs_.size(); ++i) {
+        const RoomInput& a = all[i];
+        const RoomInput& b = roomInputs_[i];
+        if (a.kind != b.kind || a.arg != b.arg || a.sender != b.sender || a.roll != b.roll) {
+            Debug::LogError("The host's picture of the match differs from this device's at input " +
+                            std::to_string(i));
+            break;
+        }
+    }
+    for (size_t at = 0; at < timeOuts.size(); at += 8)
+        playerIdAFKCountDict[GetInt(timeOuts.data() + at)] = GetInt(timeOuts.data() + at + 4);
+    Debug::Log("Back in the match: " + std::to_string(all.size() - roomInputs_.size()) +
+               " inputs to catch up with");
+    roomInputs_.insert(roomInputs_.end(), all.begin() + static_cast<long>(roomInputs_.size()),
+                       all.end());
+    PlayRoomInputs();
+}
+
+void GameManager::OnMemberReturned(const RoomMember& member) {
+    if (!InOnlineRoom() || !NetworkClient::Of(device()).IsMasterClient()) return;
+    std::vector<uint8_t> timeOuts;
+    for (const auto& [actor, count] : playerIdAFKCountDict) {
+        PutInt(timeOuts, actor);
+        PutInt(timeOuts, count);
+    }
+    Debug::Log("Member " + std::to_string(member.actorNumber) +
+               " is back: it gets the picture of the match (" + std::to_string(roomInputs_.size()) +
+               " inputs)");
+    networkView->CallTo("MatchPicture", member, MatchPicture(), timeOuts);
+}
+
+void GameManager::OnConnectionInterrupted() {
+    ShowReconnecting(true);
+}
+
+void GameManager::OnRejoinedRoom() {
+    ShowReconnecting(false);
+}
+
+void GameManager::ShowReconnecting(bool on) {
+    if (reconnectingNotice) reconnectingNotice->SetActive(on);
+}
+
 void GameManager::SetDiceValue(int value) {
     if (playerTime) playerTime->SetFillAmount(1);
     canPlayToken = true;
@@ -394,7 +596,8 @@ void GameManager::BeginTurnToPlayAutomaticallyRPC() {
 
 void GameManager::AnnounceTokenChoice(ChoiceCall call, int id) {
     if (InOnlineRoom()) {
-        networkView->Call(CallName(call), Target::All, id);
+        // One choice per value from this device: its token moves when the choice comes back.
+        choiceAnnounced_ = networkView->Call(CallName(call), ThroughTheService(), id, rollsPlayed_);
     } else if (currentPlayer) {
         // Outside a room this device is the whole room: the announcement arrives here at once.
         ChooseToken(currentPlayer->playerType, id, ChoiceSource::Room);
@@ -459,6 +662,7 @@ void GameManager::ListenToNetwork(bool listen) {
 }
 
 void GameManager::OnLeftRoom() {
+    ShowReconnecting(false);
     // The room hears of a departure before it happens (LeaveMatchRoom); a device that is out of
     // the room already cannot send to it any more.
     if (!std::exchange(relaySent_, false)) {
@@ -611,11 +815,9 @@ void GameManager::RemoveSeatsOfDepartedMembers() {
     for (const auto& entry : playerIdPlayerTypeList) {
         if (std::find(members.begin(), members.end(), entry.playerId) != members.end()) continue;
         if (!GetPlayerFromPlayerType(entry.playerType)) continue;  // its seat has gone already
+        if (DepartureAnnounced(entry.playerType)) continue;        // and is on its way out
         Debug::Log("Member " + std::to_string(entry.playerId.actorNumber) +
                    " has left the room; its seat " + ToString(entry.playerType) + " leaves");
-        CallOptions all;
-        all.buffering = Buffering::Buffered;
-        networkView->Call("OnManLeft", all, entry.playerType);
-        if (!InOnlineRoom()) return;  // the last seat but this one: the match is over here
+        networkView->Call("OnManLeft", ThroughTheService(Buffering::Buffered), entry.playerType);
     }
 }

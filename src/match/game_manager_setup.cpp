@@ -321,6 +321,7 @@ void GameManager::CountDownVariantTurn() {
 }
 
 void GameManager::Update() {
+    if (gameMode.Get() == GameMode::online) PlayRoomInputs();
     if (gameOver || watchingAdRightNow || !didVariantGameStart) return;
     const float dt = device().time.deltaTime;
     if (gameMode.Get() != GameMode::online) {

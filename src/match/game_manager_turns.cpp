@@ -14,6 +14,7 @@
 
 using platform::NextFrame;
 using platform::Vector3;
+using platform::net::NetworkClient;
 
 namespace {
 
@@ -97,6 +98,7 @@ void GameManager::EnterPhase(TurnPhase next) {
 
 void GameManager::OnRollStarted() {
     waitingForRoll = false;
+    rollStartedAt_ = rollsPlayed_;
     EnterPhase(TurnPhase::Rolling);
 }
 
@@ -105,16 +107,21 @@ void GameManager::OnRollFinished(int value) {
     EnterPhase(TurnPhase::BetweenTurns);
     if (gameMode.Get() != GameMode::online) {
         BeginTurn();
-    } else if (automaticallyRollAndPlay) {
-        SetMoveAutomatically();
     } else {
-        SetMove();
+        if (automaticallyRollAndPlay) {
+            SetMoveAutomatically();
+        } else {
+            SetMove();
+        }
+        PlayRoomInputs();  // what waited for the die to land
     }
 }
 
 bool GameManager::SeatMayRoll(PlayerType seat) const {
     // Online another member's roll is heard of only when its value arrives, so the flag stays
     // up here through that member's whole turn; its control looks ready all the while.
+    if (gameMode.Get() == GameMode::online && NetworkClient::Of(device()).IsRejoining())
+        return false;  // out of the room for now: the host's clock rolls if it must
     return !replaying.Get() && !gameOver && didVariantGameStart && currentPlayer &&
            currentPlayer->playerType == seat && waitingForRoll && dice && !dice->isRolling;
 }
@@ -131,7 +138,12 @@ bool GameManager::MayChoose(PlayerType seat, ChoiceSource source) const {
     if (!currentPlayer || currentPlayer->playerType != seat) return false;
     switch (source) {
         case ChoiceSource::Tap:
-            // During a replay the record makes every choice.
+            // During a replay the record makes every choice; online one choice goes out per
+            // value, and none while this device is out of the room.
+            if (gameMode.Get() == GameMode::online &&
+                (choiceAnnounced_ || NetworkClient::Of(device()).IsRejoining())) {
+                return false;
+            }
             return !replaying.Get() && RollsByHand(seat);
         case ChoiceSource::Room:
         case ChoiceSource::Automatic:
@@ -431,6 +443,7 @@ void GameManager::FinishMove() {
     EnterPhase(OffersAChoice()  ? TurnPhase::Choosing
                : waitingForRoll ? TurnPhase::WaitingForRoll
                                 : TurnPhase::BetweenTurns);
+    if (gameMode.Get() == GameMode::online) PlayRoomInputs();  // what waited for the move's end
 }
 
 platform::Routine GameManager::KillOpponent(Token* victim) {

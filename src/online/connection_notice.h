@@ -10,6 +10,8 @@ namespace online {
 inline constexpr const char* CONNECTION_LOST = "Connection to the room service was lost.";
 inline constexpr const char* SERVICE_UNREACHABLE = "Cannot reach the room service.";
 inline constexpr const char* SERVICE_FULL = "The room service is full; try again later.";
+// While a dropped connection is being made again (the seat is held meanwhile).
+inline constexpr const char* RECONNECTING = "Connection lost. Reconnecting";
 
 // The sentence for the way a connection ended; the service's own words (made printable) when it
 // said why it turned the device down.

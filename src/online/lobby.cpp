@@ -510,6 +510,7 @@ void Lobby::RegisterCalls() {
                              ", who is not the host; dropped");
         return false;
     };
+    networkView->Register("WelcomeBack", [] {});
     networkView->Register("OnPlayerJoinedROOM", [this](const CallInfo& info, RoomMember m) {
         OnPlayerJoinedROOM(info, m);
     });
@@ -557,6 +558,10 @@ void Lobby::RegisterCalls() {
                               if (hostOnly(i, "RemoveSelectPlayerClientRPC"))
                                   RemoveSelectPlayerClientRPC(index);
                           });
+}
+
+void Lobby::OnMemberReturned(const RoomMember& member) {
+    if (networkView && client().IsMasterClient()) networkView->CallTo("WelcomeBack", member);
 }
 
 void Lobby::OnMemberEntered(const RoomMember& member) {

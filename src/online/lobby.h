@@ -181,6 +181,9 @@ class Lobby : public platform::Behaviour, public platform::net::NetworkCallbacks
     void OnJoinFailed(const platform::net::JoinFailure& failure) override;
     void OnMemberLeft(const platform::net::RoomMember& member) override;
     void OnMemberEntered(const platform::net::RoomMember& member) override;
+    // A member is back from a dropped connection: the host's word to it alone lets the room's
+    // calls flow to it again (its waiting room stands as it was).
+    void OnMemberReturned(const platform::net::RoomMember& member) override;
     // The room service is gone (or refused this device): the dialog says so.
     void OnDisconnected(platform::net::DisconnectCause cause) override;
 

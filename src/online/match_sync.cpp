@@ -32,6 +32,20 @@ int CharacterCount(const std::string& text) {
     return n;
 }
 
+// No match comes near this many rolls; a roll number beyond it is garbage.
+constexpr int MAX_ROLL = 1 << 20;
+
+GameManager::RoomInput Input(GameManager::RoomInputKind kind, const CallInfo& info, int arg,
+                             int roll) {
+    GameManager::RoomInput in;
+    in.kind = kind;
+    in.sender = info.sender.actorNumber;
+    in.fromHost = info.senderWasMaster;
+    in.arg = arg;
+    in.roll = roll;
+    return in;
+}
+
 }  // namespace
 
 void RegisterMatchCalls(GameManager& gm, platform::net::NetworkView& view) {
@@ -71,10 +85,11 @@ void RegisterMatchCalls(GameManager& gm, platform::net::NetworkView& view) {
         g->SetupGame();
     });
     // The host's clocks, time-outs and removals.
-    view.Register("SetDiceValueAutomaticallyRPC", [g](const CallInfo& info, int value) {
+    view.Register("SetDiceValueAutomaticallyRPC", [g](const CallInfo& info, int value, int roll) {
         const std::string call = "SetDiceValueAutomaticallyRPC";
-        if (GameManager::SentByHost(info, call) && InRange(call, info, value, 1, 6)) {
-            g->SetDiceValueAutomaticallyRPC(value);
+        if (GameManager::SentByHost(info, call) && InRange(call, info, value, 1, 6) &&
+            InRange(call, info, roll, 0, MAX_ROLL)) {
+            g->TakeRoomInput(Input(GameManager::RoomInputKind::AutoValue, info, value, roll));
         }
     });
     view.Register("UpdateTimerRPC", [g](const CallInfo& info, float fill) {
@@ -85,9 +100,10 @@ void RegisterMatchCalls(GameManager& gm, platform::net::NetworkView& view) {
             g->UpdatePlayerIdAFKCountDictRPC(member);
         }
     });
-    view.Register("BeginTurnToPlayAutomaticallyRPC", [g](const CallInfo& info) {
-        if (GameManager::SentByHost(info, "BeginTurnToPlayAutomaticallyRPC")) {
-            g->BeginTurnToPlayAutomaticallyRPC();
+    view.Register("BeginTurnToPlayAutomaticallyRPC", [g](const CallInfo& info, int roll) {
+        const std::string call = "BeginTurnToPlayAutomaticallyRPC";
+        if (GameManager::SentByHost(info, call) && InRange(call, info, roll, 0, MAX_ROLL)) {
+            g->TakeRoomInput(Input(GameManager::RoomInputKind::AutoChoice, info, 0, roll));
         }
     });
     view.Register("GotoMenuRPC", [g](const CallInfo& info) {
@@ -103,7 +119,13 @@ void RegisterMatchCalls(GameManager& gm, platform::net::NetworkView& view) {
                               ": only the leaver or the host reports a departure");
             return;
         }
-        g->OnManLeft(colour);
+        g->TakeRoomInput(
+            Input(GameManager::RoomInputKind::Left, info, static_cast<int>(colour), 0));
+    });
+    // The host's picture of the match for a member back from a dropped connection.
+    view.Register("MatchPicture", [g](const CallInfo& info, platform::net::wire::Bytes inputs,
+                                      platform::net::wire::Bytes timeOuts) {
+        g->TakeMatchPicture(info, inputs, timeOuts);
     });
     // A departure told to the room, and the host's advert break.
     view.Register("RelayInfo", [g] { g->RelayInfo(); });
@@ -135,18 +157,22 @@ void RegisterMatchCalls(GameManager& gm, platform::net::NetworkView& view) {
         g->ShowChat(phrase);
     });
     // The current seat's inputs.
-    view.Register("SetDiceValue", [g](const CallInfo& info, int value) {
-        if (g->SentByCurrentSeat(info, "SetDiceValue") &&
-            InRange("SetDiceValue", info, value, 1, 6)) {
-            g->SetDiceValue(value);
+    // Who sent it is checked when it is played: the turn it finds may be a later one.
+    view.Register("SetDiceValue", [g](const CallInfo& info, int value, int roll) {
+        if (InRange("SetDiceValue", info, value, 1, 6) &&
+            InRange("SetDiceValue", info, roll, 0, MAX_ROLL)) {
+            g->TakeRoomInput(Input(GameManager::RoomInputKind::Value, info, value, roll));
         }
     });
     // A tapped token, out of its yard or on the board: both calls move it alike.
     for (ChoiceCall choice : ALL_CHOICE_CALLS) {
         const std::string call = CallName(choice);
-        view.Register(call, [g, call](const CallInfo& info, int id) {
-            if (g->SentByCurrentSeat(info, call) && InRange(call, info, id, 1, 4)) {
-                g->ChooseToken(g->currentPlayer->playerType, id, ChoiceSource::Room);
+        view.Register(call, [g, call, choice](const CallInfo& info, int id, int roll) {
+            if (InRange(call, info, id, 1, 4) && InRange(call, info, roll, 0, MAX_ROLL)) {
+                GameManager::RoomInput in =
+                    Input(GameManager::RoomInputKind::Choice, info, id, roll);
+                in.call = choice;
+                g->TakeRoomInput(in);
             }
         });
     }

@@ -834,8 +834,18 @@ void BuildInterface(platform::Device& d, GameManager* gm, assets::Theme theme) {
     gm->adBreakPanel = adBreak;
 
     // Over everything of the match (the hints and the advert break included), under the fader:
-    // the room is gone.
+    // the connection has dropped and the device is getting back into the room (taps wait
+    // meanwhile), or the room is gone.
     GameObject* lostCanvas = MakeCanvas(d, "ConnectionLostCanvas", 90);
+    GameObject* reconnecting =
+        DimPanel(d, &lostCanvas->transform, "ReconnectingPanel", Color(0, 0, 0, 0.7f));
+    MakeText(d, ContentOf(reconnecting), "ReconnectingText", online::RECONNECTING, {0.5f, 0.5f},
+             {640, 120}, {}, 38);
+    platform::Text* waiting = MakeText(d, ContentOf(reconnecting), "ReconnectingDots", "",
+                                       {0.5f, 0.5f}, {200, 60}, {0, 90}, 48);
+    waiting->gameObject().AddComponent<TextAnimation>()->dotText = waiting;
+    reconnecting->SetActive(false);
+    gm->reconnectingNotice = reconnecting;
     gm->connectionLostPanel = MakeNoticeDialog(
         d, &lostCanvas->transform, "ConnectionLostPanel", "OFFLINE", online::CONNECTION_LOST,
         "MENU", [gm] { gm->GotoMenuRPC(); }, assets::PaletteOf(theme));

@@ -499,18 +499,18 @@ void RoomService::OnCall(Peer& p, wire::Call& m) {
     }
     SendBytes(scratch_, bytes);
     // A member back from away: the master's call to it alone is its picture of the match and
-    // comes first, then what the others sent meanwhile; the master's calls to everyone before
-    // it are in that picture already.
+    // comes first, then everything the room sent since the master was told of the return (the
+    // master's own calls too: they may have crossed that word).
     for (int32_t actor : catchingUp_) {
         Room::Member* x = room.Find(actor);
         if (!x || !x->catchingUp) continue;
         PeerId one[] = {x->peer};
-        if (!isMaster) {
+        if (!isMaster || m.target != wire::Target::Member) {
             if (!Hold(room, *x, bytes)) {
                 ClosePeer(x->peer, wire::CloseCode::Flood,
                           "too much arrived while catching up with the room");
             }
-        } else if (m.target == wire::Target::Member) {
+        } else {
             transport_.Send(one, bytes);
             for (const wire::Bytes& b : x->held) transport_.Send(one, b);
             x->held.clear();

@@ -170,6 +170,16 @@ class OnlineMatchTest : public nettest::NetFixture {
         }
     }
 
+    // Rounds for that many seconds of the network's and the devices' time, or until the condition
+    // holds (true).
+    bool RoundsFor(double seconds, const std::function<bool()>& condition) {
+        for (int i = 0; i < static_cast<int>(seconds / test::Harness::STEP); ++i) {
+            if (condition()) return true;
+            Round();
+        }
+        return condition();
+    }
+
     bool PlayToEnd(int maxRounds) {
         for (int i = 0; i < maxRounds; ++i) {
             bool all = true;
@@ -268,8 +278,9 @@ TEST_F(OnlineMatchTest, ForgedCallsAreDroppedEverywhere) {
     {
         Device::Scope scope(seats[1]->member->device());
         NetworkView* view = Gm(*seats[1])->networkView;
-        view->Call("SetDiceValue", Target::Others, 6);
-        view->Call("onTokenMove", Target::Others, 1);
+        const int roll = Gm(*seats[1])->rollsPlayed();
+        view->Call("SetDiceValue", Target::Others, 6, roll);
+        view->Call("onTokenMove", Target::Others, 1, roll);
         view->Call("SetupGame", Target::Others);
         view->Call("ChangeValues", Target::Others, 1);
         // The advert break: only the host starts and ends one, and counts reports while one
@@ -584,6 +595,59 @@ TEST_F(OnlineMatchTest, AMemberCutOffIsToldItsConnectionWasLost) {
         return InMenu(*seats[1]->member);
     }));
     EXPECT_EQ(Gm(*seats[0])->players.size(), 2u) << "the others play on without its seat";
+}
+
+// A member whose network drops for 8 s gets back in: meanwhile it says so and waits, and on its
+// return the host's picture of the match brings it up to date. Every device ends the match with
+// the same record and board. Cut off for 30 s, it is out for good after the service's 20 s, and
+// the others play on without it.
+TEST_F(OnlineMatchTest, AMemberCutOffForAWhileComesBackAndEveryDeviceEndsAlike) {
+    Room(3);
+    StartMatch();
+    // Cut as the host's seat is to roll: the others play on meanwhile.
+    for (int i = 0; i < 300; ++i) Round();
+    ASSERT_TRUE(UntilTurnOf(PlayerType::RED));
+    Gm(*seats[0])->adTimer = 0;  // no advert break meanwhile: it would wait for the absent one
+    Member& away = *seats[1]->member;
+    GameManager* cut = Gm(*seats[1]);
+    network->Cut(away.device());
+    RoundsFor(8, [] { return false; });
+    EXPECT_TRUE(away.client->IsRejoining()) << "still trying after 8 s";
+    EXPECT_TRUE(cut->reconnectingNotice->activeSelf());
+    network->Restore(away.device());
+    ASSERT_TRUE(RoundsFor(5, [&] { return !away.client->IsRejoining(); }));
+    EXPECT_TRUE(away.client->InRoom());
+    EXPECT_FALSE(cut->reconnectingNotice->activeSelf());
+    EXPECT_TRUE(RoundsFor(2, [&] { return away.harness->LogContains("Back in the match"); }));
+    EXPECT_TRUE(seats[0]->member->harness->LogContains("is back: it gets the picture"));
+    EXPECT_FALSE(away.harness->LogContains("Back in the match: 0 ")) << "it missed nothing";
+    ASSERT_TRUE(PlayToEnd(400000)) << "the match did not end on every device";
+    const auto hostLines = Shared(seats[0]->lines);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Shared(seats[i]->lines), hostLines) << "member " << i + 1;
+        Device::Scope scope(seats[i]->member->device());
+        EXPECT_EQ(MatchRecord::BoardHash(Gm(*seats[i])->players),
+                  MatchRecord::BoardHash(Gm(*seats[0])->players))
+            << "member " << i + 1;
+    }
+}
+
+TEST_F(OnlineMatchTest, AMemberCutOffForLongerThanTheGraceIsGoneForGood) {
+    Room(3);
+    StartMatch();
+    for (int i = 0; i < 300; ++i) Round();
+    Member& away = *seats[1]->member;
+    network->Cut(away.device());
+    const auto twoSeats = [&] {
+        return Gm(*seats[0])->players.size() == 2 && Gm(*seats[2])->players.size() == 2;
+    };
+    // Held for the service's grace: still three seats after 18 s, two soon after 20 s.
+    EXPECT_FALSE(RoundsFor(18, twoSeats));
+    EXPECT_TRUE(RoundsFor(4, twoSeats));
+    RoundsFor(12, [] { return false; });
+    network->Restore(away.device());
+    EXPECT_TRUE(RoundsFor(5, [&] { return Gm(*seats[1])->connectionLostPanel->activeSelf(); }));
+    EXPECT_FALSE(away.client->InRoom());
 }
 
 // The host's own third time-out hands the host role on; the former host goes to the menu and the
