@@ -11,7 +11,7 @@ inline constexpr const char* CONNECTION_LOST = "Connection to the room service w
 inline constexpr const char* SERVICE_UNREACHABLE = "Cannot reach the room service.";
 inline constexpr const char* SERVICE_FULL = "The room service is full; try again later.";
 // While a dropped connection is being made again (the seat is held meanwhile).
-inline constexpr const char* RECONNECTING = "Connection lost. Reconnecting";
+inline constexpr const char* RECONNECTING = "Connection lost. Getting back into the room";
 
 // The sentence for the way a connection ended; the service's own words (made printable) when it
 // said why it turned the device down.

@@ -299,7 +299,19 @@ void Lobby::OnDisconnected(platform::net::DisconnectCause cause) {
     Show(connectionLostPanel, true);
 }
 
+void Lobby::OnConnectionInterrupted() {
+    Debug::LogWarning(std::string("Lobby: ") + online::RECONNECTING);
+    SetText(connectionLostText, online::RECONNECTING);
+    Show(connectionLostPanel, true);
+}
+
+void Lobby::OnRejoinedRoom() {
+    Show(connectionLostPanel, false);
+}
+
 void Lobby::CloseConnectionNotice() {
+    // Given up while getting back into the room: the room is left for good.
+    if (client().IsRejoining()) client().Disconnect();
     Show(connectionLostPanel, false);
     if (backToMenu) backToMenu();
 }

@@ -186,6 +186,10 @@ class Lobby : public platform::Behaviour, public platform::net::NetworkCallbacks
     void OnMemberReturned(const platform::net::RoomMember& member) override;
     // The room service is gone (or refused this device): the dialog says so.
     void OnDisconnected(platform::net::DisconnectCause cause) override;
+    // The connection dropped in a room and is being made again / is back: the dialog says so
+    // meanwhile (its MENU gives up).
+    void OnConnectionInterrupted() override;
+    void OnRejoinedRoom() override;
 
     // ---- Handlers of the room's calls
     void OnPlayerJoinedROOM(const platform::net::CallInfo& info,

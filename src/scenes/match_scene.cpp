@@ -837,14 +837,15 @@ void BuildInterface(platform::Device& d, GameManager* gm, assets::Theme theme) {
     // the connection has dropped and the device is getting back into the room (taps wait
     // meanwhile), or the room is gone.
     GameObject* lostCanvas = MakeCanvas(d, "ConnectionLostCanvas", 90);
-    GameObject* reconnecting =
-        DimPanel(d, &lostCanvas->transform, "ReconnectingPanel", Color(0, 0, 0, 0.7f));
-    MakeText(d, ContentOf(reconnecting), "ReconnectingText", online::RECONNECTING, {0.5f, 0.5f},
-             {640, 120}, {}, 38);
-    platform::Text* waiting = MakeText(d, ContentOf(reconnecting), "ReconnectingDots", "",
-                                       {0.5f, 0.5f}, {200, 60}, {0, 90}, 48);
+    // The notice is the dialog without its button: there is nothing to choose while it waits.
+    GameObject* reconnecting = MakeNoticeDialog(
+        d, &lostCanvas->transform, "ReconnectingPanel", "RECONNECTING", online::RECONNECTING, "",
+        [] {}, assets::PaletteOf(theme));
+    platform::Transform* card = reconnecting->transform.Find("ReconnectingPanelBox");
+    card->Find("ReconnectingPanelButton")->gameObject().SetActive(false);
+    platform::Text* waiting =
+        MakeText(d, card, "ReconnectingDots", "", {0.5f, 1}, {200, 60}, {0, -70}, 48);
     waiting->gameObject().AddComponent<TextAnimation>()->dotText = waiting;
-    reconnecting->SetActive(false);
     gm->reconnectingNotice = reconnecting;
     gm->connectionLostPanel = MakeNoticeDialog(
         d, &lostCanvas->transform, "ConnectionLostPanel", "OFFLINE", online::CONNECTION_LOST,

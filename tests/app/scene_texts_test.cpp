@@ -264,10 +264,18 @@ TEST_P(SceneTexts, ThePausePanelOfAMatchOnline) {
     ASSERT_TRUE(a.Tap("PauseButton"));
     test::StepBoth(a, b, 40);
     Look(a, "pause_online");
-    // The dialog of a lost connection, over the match.
+    // The notice while a dropped connection is made again, then the dialog of a lost one, over
+    // the match.
     ASSERT_TRUE(a.Tap("ResumeButton"));
     {
         platform::Device::Scope scope(a.device());
+        GameManager::instance.Get().Get()->reconnectingNotice->SetActive(true);
+    }
+    test::StepBoth(a, b, 40);
+    Look(a, "reconnecting");
+    {
+        platform::Device::Scope scope(a.device());
+        GameManager::instance.Get().Get()->reconnectingNotice->SetActive(false);
         GameManager::instance.Get().Get()->connectionLostPanel->SetActive(true);
     }
     test::StepBoth(a, b, 40);

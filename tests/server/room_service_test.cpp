@@ -271,8 +271,8 @@ TEST(RoomServiceTest, LeavesClosesAndAServiceWithoutGraceReportADepartureAtOnce)
     EXPECT_EQ(w.service.RoomCount(), 0u);
 }
 
-// A member back from away: the master's calls to everyone go (its picture carries them), the
-// others' deliveries wait, and the picture comes first.
+// A member back from away: what the room sends after the master has heard of the return waits
+// (the master's own calls too: they may have crossed that word), and the picture comes first.
 TEST(RoomServiceTest, AReturningMemberGetsTheMastersPictureFirstThenWhatWaitedThenLiveCalls) {
     World w;
     w.Seat(1);
@@ -294,7 +294,8 @@ TEST(RoomServiceTest, AReturningMemberGetsTheMastersPictureFirstThenWhatWaitedTh
     w.Call(1, "Picture", wire::Target::Member, 2);
     w.Call(3, "Live", wire::Target::All);
     w.Call(1, "MasterLive", wire::Target::Others);
-    EXPECT_EQ(w.Calls(4), (Strings{"Picture", "OtherToAll", "OtherToIt", "Live", "MasterLive"}));
+    EXPECT_EQ(w.Calls(4), (Strings{"Picture", "MasterToAll", "OtherToAll", "MasterToOthers",
+                                   "OtherToIt", "Live", "MasterLive"}));
     EXPECT_EQ(w.Calls(3),
               (Strings{"WhileAway", "MasterToAll", "MasterToOthers", "ItToOthers", "MasterLive"}));
 }
@@ -313,11 +314,11 @@ TEST(RoomServiceTest, AMasterChangeWhileAMemberCatchesUpAsksTheNewMasterAndDrops
 TEST(RoomServiceTest, AMemberHandedTheMasterRoleWhileItCatchesUpGetsWhatWaitedAtOnce) {
     World w;
     w.ThirdDropsAndRejoins();
-    w.Call(1, "FromTheMaster", wire::Target::Others);  // in the old master's picture: dropped
+    w.Call(1, "FromTheMaster", wire::Target::Others);
     w.Call(2, "Waited", wire::Target::All);
     EXPECT_EQ(w.Calls(4), Strings{});
     w.Feed(1, wire::SetMaster{3});
-    EXPECT_EQ(w.Calls(4), Strings{"Waited"});
+    EXPECT_EQ(w.Calls(4), (Strings{"FromTheMaster", "Waited"}));
     EXPECT_EQ(w.Last<wire::MasterSwitched>(4).actorNumber, 3);
     EXPECT_FALSE(w.Member(3)->catchingUp);
 }
@@ -339,13 +340,13 @@ TEST(RoomServiceTest, AReturningMemberThatCannotBeBroughtUpToDateIsClosedAsADepa
 }
 
 TEST(RoomServiceTest, AnOlderProtocolVersionIsRefusedNamingBothVersions) {
-    for (uint32_t version : {1u, 2u}) {
+    for (uint32_t version : {1u, 2u, 3u}) {
         World w;
         w.service.Connected(1);
         w.Feed(1, wire::Hello{version, "old"});
         const wire::Closing c = w.Last<wire::Closing>(1);
         EXPECT_EQ(c.code, wire::CloseCode::VersionMismatch);
         EXPECT_EQ(c.reason, "protocol version " + std::to_string(version) +
-                                " is not supported; this server speaks version 3");
+                                " is not supported; this server speaks version 4");
     }
 }

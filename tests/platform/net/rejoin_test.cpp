@@ -118,15 +118,16 @@ TEST_F(RejoinTest, AMemberCutForEightSecondsTakesItsSeatBackAndTheMasterBringsIt
     ASSERT_TRUE(PumpUntil([&] { return a->recorder.Has("returned 2"); }));
     EXPECT_FALSE(c->recorder.Has("returned 2"));  // the master's business only
 
-    // What c sends before the master's picture reaches b waits for it; afterwards all is live.
+    // What c and the master send before the master's picture reaches b waits for it, in the
+    // order sent; afterwards all is live.
     EXPECT_TRUE(Note(c, "from c", Target::Others));
     EXPECT_TRUE(Note(a, "master to all", Target::Others));
     PumpFor(0.2);
     EXPECT_TRUE(journals[b].empty());
     EXPECT_TRUE(Note(a, "picture", Target::Member, 2));
     EXPECT_TRUE(Note(b, "b is back", Target::Others));
-    ASSERT_TRUE(PumpUntil([&] { return journals[b].size() == 2 && journals[c].size() == 2; }));
-    EXPECT_EQ(journals[b], (std::vector<std::string>{"picture", "from c"}));
+    ASSERT_TRUE(PumpUntil([&] { return journals[b].size() == 3 && journals[c].size() == 2; }));
+    EXPECT_EQ(journals[b], (std::vector<std::string>{"picture", "from c", "master to all"}));
     EXPECT_EQ(journals[c], (std::vector<std::string>{"master to all", "b is back"}));
 
     for (Member* m : {a, b, c}) {
