@@ -45,10 +45,8 @@ class LobbyTest : public nettest::NetFixture {
         m->client = &NetworkClient::Of(d);
         m->client->AddCallbackTarget(&m->recorder);
         m->client->SetNickName(nick);
-        // As the program sets it: a dropped connection ends the room for this device.
-        platform::net::NetworkSettings settings = Settings();
-        settings.rejoin = false;
-        Lobby::connectionSettings = settings;
+        // As the program sets it: a dropped connection is made again while the seat is held.
+        Lobby::connectionSettings = Settings();
         MainMenuUI::selectedMode = theme;
         GameManager::gameMode = GameMode::vsai;
         RegisterScenes(d);
@@ -498,10 +496,23 @@ TEST_F(LobbyTest, ALostConnectionIsToldAndTheLobbyConnectsAgain) {
     QuickMatchIn(a);
     QuickMatchIn(b);
     Lobby* lb = LobbyOf(b);
+    // A short drop: told at once, and back in the same room.
     network->Cut(b.device());
     EXPECT_TRUE(PumpUntil([&] { return lb->connectionLostPanel->activeInHierarchy(); }, 10))
         << "the member was not told within 10 s";
-    EXPECT_EQ(lb->connectionLostText->text, "Connection to the room service was lost.");
+    EXPECT_EQ(lb->connectionLostText->text, "Connection lost. Getting back into the room");
+    PumpFor(3);
+    network->Restore(b.device());
+    EXPECT_TRUE(PumpUntil([&] { return !lb->connectionLostPanel->activeInHierarchy(); }, 5));
+    EXPECT_TRUE(InRoom(b));
+    EXPECT_TRUE(lb->roomPanel->activeSelf());
+    EXPECT_EQ(a.client->PlayerList().size(), 2u);
+
+    // A long one: the room is gone for it once its seat's grace is over.
+    network->Cut(b.device());
+    EXPECT_TRUE(PumpUntil(
+        [&] { return lb->connectionLostText->text == "Connection to the room service was lost."; },
+        40));
     EXPECT_FALSE(InRoom(b));
     EXPECT_FALSE(lb->roomPanel->activeSelf()) << "the dead room is off the screen";
     EXPECT_FALSE(lb->LobbyObject->activeSelf());
