@@ -261,7 +261,8 @@ void Lobby::OnJoinedRoom() {
     toHost.target = Target::Master;
     networkView->Call("OnPlayerJoinedROOM", toHost, client().LocalPlayer());
     // The room's own name: a quick match or a pick from the list leaves the name field empty.
-    SetText(playerRoomNameText, client().CurrentRoom() ? client().CurrentRoom()->name : "");
+    SetText(playerRoomNameText,
+            client().CurrentRoom() ? online::ShownRoomName(client().CurrentRoom()->name) : "");
     Show(roomPanel, true);
 }
 

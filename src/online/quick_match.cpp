@@ -45,6 +45,16 @@ std::string QuickRoomName(int players, int number) {
     return "quick-" + std::to_string(players) + "-" + std::to_string(number);
 }
 
+std::string ShownRoomName(const std::string& name) {
+    for (int players = 2; players <= 4; ++players) {
+        const std::string prefix = QuickRoomName(players, 0).substr(0, 8);  // "quick-<p>-"
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+        if (name.find_first_not_of("0123456789", prefix.size()) == std::string::npos)
+            return "Quick match";
+    }
+    return name;
+}
+
 void QuickMatch::TryRoom() {
     platform::net::RoomOptions options;
     options.maxPlayers = players_;

@@ -20,6 +20,8 @@ inline constexpr const char* THEME_FILMY = "Filmy";
 // The lobby's QUICK MATCH and the program's --play online go the same way.
 inline constexpr int QUICK_ROOMS_TRIED = 1000;
 std::string QuickRoomName(int players, int number);
+// How the waiting room names a room: "Quick match" for a quick match's room, else its own name.
+std::string ShownRoomName(const std::string& name);
 
 // A quick match without the menus: connects, joins any open room for that many players and that
 // theme or makes one, and once the room is full its host closes it and loads the match scene,

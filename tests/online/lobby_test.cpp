@@ -161,7 +161,7 @@ TEST_F(LobbyTest, TwoDevicesQuickMatchAndTheHostStarts) {
     EXPECT_TRUE(la->startCountdownToCheckForPlayers);
     EXPECT_EQ(la->coundownTimerForCheckingPlayersText->text,
               "Starting against the computer in 30 s");
-    EXPECT_EQ(la->playerRoomNameText->text, room->name);
+    EXPECT_EQ(la->playerRoomNameText->text, "Quick match");
     EXPECT_EQ(Marks(a), "0:fo ");
     EXPECT_FALSE(la->roomStartButton->activeSelf());
 

@@ -1,10 +1,13 @@
-// The room launcher on several devices in one process against one room service.
+// The room launcher on several devices in one process against one room service, and how the
+// waiting room names a room.
 #include "online/room_launcher.h"
 
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
+#include "online/quick_match.h"
 #include "platform/net/net_fixture.h"
 
 using namespace platform;
@@ -90,4 +93,14 @@ TEST_F(RoomLauncherTest, EachArrivalOrDepartureMakesTheHostLoadTheRoomSceneOfThe
     PumpFor(0.1);
     EXPECT_EQ(SceneOf(third), "Entrance");  // no longer a member: the host's load is not its own
     EXPECT_EQ(Instance(third), nullptr);    // the launcher went with the room scene
+}
+
+// The waiting room calls a quick match's room by what it is, and any other room by its name.
+TEST(ShownRoomNameTest, AQuickMatchsRoomIsCalledSoAndOthersByTheirNames) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"quick-2-0", "Quick match"}, {"quick-4-17", "Quick match"},
+        {"quick-5-1", "quick-5-1"},   {"quick-2-", "quick-2-"},
+        {"quick-3-x", "quick-3-x"},   {"Friday night", "Friday night"},
+    };
+    for (const auto& [name, shown] : cases) EXPECT_EQ(online::ShownRoomName(name), shown) << name;
 }
