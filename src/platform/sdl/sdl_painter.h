@@ -58,7 +58,8 @@ class FontSet {
 // are kept between frames while they are in use.
 class SdlPainter {
   public:
-    SdlPainter(SDL_Renderer* renderer, Log* log);
+    // A painter for a renderer that draws into pixels of targetFormat (an SDL pixel format).
+    SdlPainter(SDL_Renderer* renderer, Uint32 targetFormat, Log* log);
     ~SdlPainter();
     SdlPainter(const SdlPainter&) = delete;
     SdlPainter& operator=(const SdlPainter&) = delete;
@@ -93,11 +94,16 @@ class SdlPainter {
     void Geometry(SDL_Texture* texture, bool opaque, const SDL_Vertex* vertices, int count);
     const TextEntry* RenderedText(const std::string& text, int pixelSize, bool bold);
     void DrawTriangles(const draw::DrawList& list, const draw::DrawCommand& cmd);
+    // Draws count vertices (in: as listed, out: on the output) in runs that blend or do not.
+    void DrawRuns(const TextureEntry* texture, const draw::Vertex* in, const SDL_Vertex* out,
+                  int count);
     void DrawText(const draw::TextItem& item);
     void SetClip(const std::optional<Rect>& clip);
     void Evict();
 
     SDL_Renderer* renderer_;
+    Uint32 textureFormat_;  // of textures with see-through pixels
+    Uint32 opaqueFormat_;   // of textures without
     Log* log_;
     FontSet fonts_;
     draw::Letterbox letterbox_;
@@ -106,6 +112,7 @@ class SdlPainter {
     std::unordered_map<const Texture*, TextureEntry> textures_;
     std::unordered_map<const Texture*, std::unordered_map<uint32_t, TextureEntry>> tinted_;
     std::vector<uint32_t> tintScratch_;
+    std::vector<uint32_t> convertScratch_;
     std::unordered_map<std::string, TextEntry> texts_;
     std::unordered_map<std::string, LayoutEntry> layouts_;
 };
