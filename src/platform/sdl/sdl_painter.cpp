@@ -13,6 +13,8 @@ namespace {
 
 // Frames an unused texture or text is kept for.
 constexpr int64_t KEEP_FRAMES = 120;
+// From this many pixels on, a see-through fill is drawn from a plain texture in software.
+constexpr int LARGE_FILL_PIXELS = 256 * 256;
 
 SDL_Rect ToPixels(const Rect& r) {
     const int x0 = static_cast<int>(std::floor(r.x));
@@ -54,6 +56,21 @@ Uint32 OpaqueFormatFor(Uint32 target) {
             return target;
         default:
             return TextureFormatFor(target);
+    }
+}
+
+// The format of a texture of one colour that blends by its alpha modulation alone: the target's
+// channels without an alpha channel, so that software blending takes its two-pixels-at-a-time way.
+Uint32 PlainFormatFor(Uint32 target) {
+    switch (TextureFormatFor(target)) {
+        case SDL_PIXELFORMAT_ABGR8888:
+            return SDL_PIXELFORMAT_XBGR8888;
+        case SDL_PIXELFORMAT_RGBA8888:
+            return SDL_PIXELFORMAT_RGBX8888;
+        case SDL_PIXELFORMAT_BGRA8888:
+            return SDL_PIXELFORMAT_BGRX8888;
+        default:
+            return SDL_PIXELFORMAT_XRGB8888;
     }
 }
 
@@ -127,8 +144,12 @@ SdlPainter::SdlPainter(SDL_Renderer* renderer, Uint32 targetFormat, Log* log)
     : renderer_(renderer),
       textureFormat_(TextureFormatFor(targetFormat)),
       opaqueFormat_(OpaqueFormatFor(targetFormat)),
+      plainFormat_(PlainFormatFor(targetFormat)),
       log_(log),
-      fonts_(log) {}
+      fonts_(log) {
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
 
 SdlPainter::~SdlPainter() {
     for (auto& [key, e] : textures_) SDL_DestroyTexture(e.texture);
@@ -136,6 +157,7 @@ SdlPainter::~SdlPainter() {
         for (auto& [tint, e] : tints) SDL_DestroyTexture(e.texture);
     }
     for (auto& [key, e] : texts_) SDL_DestroyTexture(e.texture);
+    for (auto& [key, e] : fills_) SDL_DestroyTexture(e.texture);
 }
 
 void SdlPainter::Draw(const draw::DrawList& list) {
@@ -298,11 +320,7 @@ void SdlPainter::DrawTriangles(const draw::DrawList& list, const draw::DrawComma
             const std::optional<SDL_FRect> quad = FlatQuad(scratch_.data() + t);
             if (!quad) continue;
             if (t > from) DrawRuns(nullptr, in + from, scratch_.data() + from, t - from);
-            const SDL_Color& c = scratch_[t].color;
-            SDL_SetRenderDrawBlendMode(renderer_,
-                                       c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-            SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-            SDL_RenderFillRectF(renderer_, &*quad);
+            FillRect(*quad, scratch_[t].color);
             from = t + 6;
             t += 3;
         }
@@ -327,6 +345,50 @@ void SdlPainter::DrawRuns(const TextureEntry* texture, const draw::Vertex* in,
         Geometry(texture ? texture->texture : nullptr, opaque, out + start, end - start);
         start = end;
     }
+}
+
+void SdlPainter::FillRect(const SDL_FRect& rect, const SDL_Color& c) {
+    const SDL_Rect pixels = ToPixels({rect.x, rect.y, rect.w, rect.h});
+    // A large see-through fill (the dimming behind a dialog) blends a pixel at a time in
+    // software; a copy of a plain texture in the target's layout blends two at a time.
+    if (software_ && c.a != 255 && pixels.w * pixels.h >= LARGE_FILL_PIXELS) {
+        if (const FillEntry* fill = Plain(pixels.w, pixels.h, c)) {
+            SDL_SetTextureAlphaMod(fill->texture, c.a);
+            SDL_RenderCopy(renderer_, fill->texture, nullptr, &pixels);
+            return;
+        }
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRectF(renderer_, &rect);
+}
+
+const SdlPainter::FillEntry* SdlPainter::Plain(int width, int height, const SDL_Color& c) {
+    const uint64_t key = (static_cast<uint64_t>(width) << 40) |
+                         (static_cast<uint64_t>(height) << 24) | (c.r << 16) | (c.g << 8) | c.b;
+    FillEntry& e = fills_[key];
+    if (!e.texture) {
+        e.texture =
+            SDL_CreateTexture(renderer_, plainFormat_, SDL_TEXTUREACCESS_STREAMING, width, height);
+        if (!e.texture) {
+            fills_.erase(key);
+            return nullptr;
+        }
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(e.texture, nullptr, &pixels, &pitch) == 0) {
+            SDL_Surface* surface =
+                SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, pitch, plainFormat_);
+            if (surface) {
+                SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, c.r, c.g, c.b));
+                SDL_FreeSurface(surface);
+            }
+            SDL_UnlockTexture(e.texture);
+        }
+        SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+    }
+    e.lastUsed = frame_;
+    return &e;
 }
 
 const SdlPainter::TextEntry* SdlPainter::RenderedText(const std::string& text, int pixelSize,
@@ -416,6 +478,11 @@ void SdlPainter::Evict() {
         return true;
     });
     std::erase_if(layouts_, [&](auto& e) { return e.second.lastUsed < before; });
+    std::erase_if(fills_, [&](auto& e) {
+        if (e.second.lastUsed >= before) return false;
+        SDL_DestroyTexture(e.second.texture);
+        return true;
+    });
 }
 
 }  // namespace platform::sdl

@@ -81,6 +81,10 @@ class SdlPainter {
         int width = 0, height = 0;
         int64_t lastUsed = 0;
     };
+    struct FillEntry {
+        SDL_Texture* texture = nullptr;  // one colour all over
+        int64_t lastUsed = 0;
+    };
     struct LayoutEntry {
         std::vector<draw::PlacedRun> runs;  // relative to the rectangle's top-left
         int64_t lastUsed = 0;
@@ -92,6 +96,10 @@ class SdlPainter {
     const TextureEntry* Tinted(const TexturePtr& texture, const draw::Vertex& tint);
     const TextureEntry* Upload(TextureEntry& e, const Texture& texture, const uint32_t* pixels);
     void Geometry(SDL_Texture* texture, bool opaque, const SDL_Vertex* vertices, int count);
+    // Fills a rectangle of the output with a colour.
+    void FillRect(const SDL_FRect& rect, const SDL_Color& c);
+    // A texture of one colour (alpha aside) at a size, made on first use.
+    const FillEntry* Plain(int width, int height, const SDL_Color& c);
     const TextEntry* RenderedText(const std::string& text, int pixelSize, bool bold);
     void DrawTriangles(const draw::DrawList& list, const draw::DrawCommand& cmd);
     // Draws count vertices (in: as listed, out: on the output) in runs that blend or do not.
@@ -102,8 +110,10 @@ class SdlPainter {
     void Evict();
 
     SDL_Renderer* renderer_;
-    Uint32 textureFormat_;  // of textures with see-through pixels
-    Uint32 opaqueFormat_;   // of textures without
+    Uint32 textureFormat_;   // of textures with see-through pixels
+    Uint32 opaqueFormat_;    // of textures without
+    Uint32 plainFormat_;     // of the plain textures of large see-through fills
+    bool software_ = false;  // drawn by SDL's software renderer
     Log* log_;
     FontSet fonts_;
     draw::Letterbox letterbox_;
@@ -115,6 +125,7 @@ class SdlPainter {
     std::vector<uint32_t> convertScratch_;
     std::unordered_map<std::string, TextEntry> texts_;
     std::unordered_map<std::string, LayoutEntry> layouts_;
+    std::unordered_map<uint64_t, FillEntry> fills_;
 };
 
 }  // namespace platform::sdl
