@@ -321,11 +321,11 @@ std::optional<int> Program::Build(std::string& error, const ProgramHooks& hooks)
     }
     if (desktop_.window) {
         // A display that paces the frames makes presenting wait; without one (the software
-        // renderer) the loop sleeps out the rest of each frame itself.
-        if (o.fps || !desktop_.window->vsync()) {
-            const int rate = desktop_.window->refreshRate();
-            frameCap_.emplace(o.fps.value_or(rate > 0 ? rate : DEFAULT_FPS));
-        }
+        // renderer) the loop sleeps out the rest of each frame itself, and so it does with one
+        // for the frames it does not present (a screen at rest).
+        const int rate = desktop_.window->refreshRate();
+        frameCap_.emplace(o.fps.value_or(rate > 0 ? rate : DEFAULT_FPS));
+        capEveryFrame_ = o.fps || !desktop_.window->vsync();
         if (!o.frameStats.empty()) {
             frameStats_.open(o.frameStats, std::ios::trunc);
             if (!frameStats_) {
@@ -667,7 +667,8 @@ void Program::PaceWindow() {
     }
     if (frameCap_) {
         const FrameCap::Clock::duration wait = frameCap_->Wait(now);
-        if (wait > FrameCap::Clock::duration::zero()) std::this_thread::sleep_for(wait);
+        if ((capEveryFrame_ || !frameTimes_.painted) && wait > FrameCap::Clock::duration::zero())
+            std::this_thread::sleep_for(wait);
     }
 }
 

@@ -126,8 +126,10 @@ class Program {
         double paced = 0;
     };
     std::optional<CatchUp> catchUp_;
-    // The window's frame cap: without a display that paces the frames, or when --fps asks.
+    // The window's frame cap: for every frame without a display that paces the frames or when
+    // --fps asks, else for the frames the window did not present.
     std::optional<FrameCap> frameCap_;
+    bool capEveryFrame_ = false;
     std::ofstream frameStats_;
     // What drawing the last frame took in the window, in milliseconds.
     struct FrameTimes {
