@@ -11,6 +11,9 @@
 
 namespace {
 
+// The fastest frame cap the window takes.
+constexpr int MAX_FPS = 1000;
+
 template <class T>
 bool ParseNumber(std::string_view text, T& out) {
     auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
@@ -67,6 +70,9 @@ bool CheckTogether(const Options& o, const OptionsGiven& given, std::string& err
         error = "--server goes with --play online or the menus, not --play " + o.play;
     } else if (given.speed && !o.headless) {
         error = "--speed goes with --headless (the window keeps to the real clock)";
+    } else if ((o.fps || !o.frameStats.empty()) && (o.headless || !o.screenshot.empty())) {
+        error = std::string(o.fps ? "--fps" : "--frame-stats") +
+                " goes with the window, not --headless or --screenshot";
     } else if (given.atFrame && o.screenshot.empty()) {
         error = "--at-frame goes with --screenshot";
     } else if (o.atMove && (o.replay.empty() || o.screenshot.empty())) {
@@ -137,6 +143,10 @@ const char* UsageText() {
            "                          speed); headless, print the replayed result line\n"
            "  --at-move N             with --replay and --screenshot: draw the board after\n"
            "                          move N (0: before the first)\n"
+           "  --fps N                 in the window: at most N frames a second, 1..1000\n"
+           "                          (default: the display's rate, 60 when it does not say)\n"
+           "  --frame-stats FILE      in the window: write each frame's build and paint times\n"
+           "                          to FILE (CSV, one line a frame)\n"
            "  --version               print the version and exit\n"
            "  --help, -h              print this text and exit\n"
            "\n"
@@ -228,6 +238,12 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
                 return refuse("--at-move takes a whole number from 0");
             }
             o.atMove = n;
+        } else if (arg == "--fps") {
+            int n = 0;
+            if (!value() || !ParseNumber(v, n) || n < 1 || n > MAX_FPS) {
+                return refuse("--fps takes a whole number from 1 to 1000");
+            }
+            o.fps = n;
         } else if (arg == "--speed" || arg == "--max-seconds" || arg == "--leave-after") {
             double d = 0;
             if (!value() || !ParsePositive(v, d)) {
@@ -255,9 +271,10 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
             o.name = v;
             given.name = true;
         } else if (arg == "--screenshot" || arg == "--scene" || arg == "--record" ||
-                   arg == "--replay") {
+                   arg == "--replay" || arg == "--frame-stats") {
             if (!value()) return std::nullopt;
             if (v.empty()) return refuse(std::string(arg) + " needs a value");
+            if (arg == "--frame-stats") o.frameStats = v;
             if (arg == "--replay") o.replay = v;
             if (arg == "--screenshot") o.screenshot = v;
             if (arg == "--scene") o.scene = v;

@@ -27,6 +27,8 @@ struct Options {
     std::string record;
     std::string replay;         // a match record to play back
     std::optional<int> atMove;  // with --replay --screenshot: the board after that many moves
+    std::optional<int> fps;     // the window's frame cap (default: the display's rate)
+    std::string frameStats;     // the window writes each frame's build and paint times here
     bool help = false;
     bool version = false;
 };

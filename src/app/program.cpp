@@ -45,6 +45,8 @@ constexpr double PACING_GRAIN = 0.002;
 constexpr double CATCH_UP_RATE = 2;
 // ...and lets go what lies further behind than this (wall seconds).
 constexpr double CATCH_UP_LIMIT = 1;
+// The window's frame cap when the display does not say its rate.
+constexpr int DEFAULT_FPS = 60;
 // The preference store's file in the data folder.
 constexpr const char* STORE_FILE = "preferences.db";
 
@@ -299,7 +301,15 @@ std::optional<int> Program::Build(std::string& error, const ProgramHooks& hooks)
     if (desktop_.mixer) device.SetAudioBackend(std::move(desktop_.mixer));
     if (desktop_.window) {
         device.renderer = [this](platform::Device& d) {
-            desktop_.window->Present(desktop_.drawer.Build(d));
+            using Clock = std::chrono::steady_clock;
+            const Clock::time_point t0 = Clock::now();
+            const platform::draw::DrawList& list = desktop_.drawer.Build(d);
+            const Clock::time_point t1 = Clock::now();
+            frameTimes_.painted = desktop_.window->Present(list);
+            const Clock::time_point t2 = Clock::now();
+            frameTimes_.build = std::chrono::duration<double, std::milli>(t1 - t0).count();
+            frameTimes_.paint = std::chrono::duration<double, std::milli>(t2 - t1).count();
+            frameTimes_.drawn = true;
             if (!std::exchange(desktop_.drewFirstFrame, true)) {
                 const auto ms = std::chrono::duration<double, std::milli>(
                     std::chrono::steady_clock::now() - desktop_.started);
@@ -308,6 +318,22 @@ std::optional<int> Program::Build(std::string& error, const ProgramHooks& hooks)
                            " renderer");
             }
         };
+    }
+    if (desktop_.window) {
+        // A display that paces the frames makes presenting wait; without one (the software
+        // renderer) the loop sleeps out the rest of each frame itself, and so it does with one
+        // for the frames it does not present (a screen at rest).
+        const int rate = desktop_.window->refreshRate();
+        frameCap_.emplace(o.fps.value_or(rate > 0 ? rate : DEFAULT_FPS));
+        capEveryFrame_ = o.fps || !desktop_.window->vsync();
+        if (!o.frameStats.empty()) {
+            frameStats_.open(o.frameStats, std::ios::trunc);
+            if (!frameStats_) {
+                error = "cannot write the frame stats to " + o.frameStats;
+                return 1;
+            }
+            frameStats_ << "frame,build_ms,paint_ms,painted,work_ms\n";
+        }
     }
     // The screen capture reads the frame last drawn, painted again at the screen's size. The
     // picture of --screenshot draws only the frame it writes, so there the frame is built as it
@@ -597,11 +623,8 @@ int Program::ReplayStopped() {
 void Program::Pace() {
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
-    if (desktop_.window && !desktop_.window->vsync()) {
-        // Without a display that paces the frames, about 60 a second.
-        const double spent =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - lastFrame_).count();
-        if (spent < STEP) std::this_thread::sleep_for(std::chrono::duration<double>(STEP - spent));
+    if (desktop_.window) {
+        PaceWindow();
     } else if ((options_.speed || online_) && options_.headless) {
         // Paced on the frames' own time, which goes on while the match stands still (an advert,
         // the pause panel): those frames are paced too.
@@ -624,6 +647,24 @@ void Program::Pace() {
         if (!catchUp_) catchUp_ = CatchUp{wall, paced};
         const double early = (paced - catchUp_->paced) / CATCH_UP_RATE - (wall - catchUp_->wall);
         if (early > PACING_GRAIN) std::this_thread::sleep_for(std::chrono::duration<double>(early));
+    }
+}
+
+void Program::PaceWindow() {
+    const auto now = std::chrono::steady_clock::now();
+    if (frameStats_ && std::exchange(frameTimes_.drawn, false)) {
+        // The whole pass (events, robots, the game's frame, drawing) without the sleep.
+        const double work = std::chrono::duration<double, std::milli>(now - lastFrame_).count();
+        char line[128];
+        std::snprintf(line, sizeof line, "%lld,%.3f,%.3f,%d,%.3f\n",
+                      static_cast<long long>(device_->time.frameCount), frameTimes_.build,
+                      frameTimes_.paint, frameTimes_.painted ? 1 : 0, work);
+        frameStats_ << line;
+    }
+    if (frameCap_) {
+        const FrameCap::Clock::duration wait = frameCap_->Wait(now);
+        if ((capEveryFrame_ || !frameTimes_.painted) && wait > FrameCap::Clock::duration::zero())
+            std::this_thread::sleep_for(wait);
     }
 }
 

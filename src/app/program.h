@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/desktop.h"
+#include "app/frame_cap.h"
 #include "app/menu_robot.h"
 #include "app/options.h"
 #include "app/replay.h"
@@ -86,6 +87,8 @@ class Program {
     std::optional<int> AfterFrame();
     std::optional<int> OnSignal(int signal);
     void Pace();
+    // The window's share of Pace: the frame's line of --frame-stats, then the frame cap's sleep.
+    void PaceWindow();
     void PrintResult();
     // Ends the program on a replay that has stopped: its message, and status 1.
     // The connection to the room service has ended by no choice of this program's.
@@ -123,4 +126,17 @@ class Program {
         double paced = 0;
     };
     std::optional<CatchUp> catchUp_;
+    // The window's frame cap: for every frame without a display that paces the frames or when
+    // --fps asks, else for the frames the window did not present.
+    std::optional<FrameCap> frameCap_;
+    bool capEveryFrame_ = false;
+    std::ofstream frameStats_;
+    // What drawing the last frame took in the window, in milliseconds.
+    struct FrameTimes {
+        double build = 0;
+        double paint = 0;
+        bool painted = false;
+        bool drawn = false;  // a frame was drawn since the last line of the stats
+    };
+    FrameTimes frameTimes_;
 };

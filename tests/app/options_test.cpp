@@ -72,6 +72,13 @@ TEST(OptionsTest, RefusesWhatTheProgramCannotHonour) {
         {{"--play", "local", "--server", "127.0.0.1:7777"}, "--server goes with --play online"},
         {{"--play", "vsai", "--speed", "4"}, "--speed goes with --headless"},
         {{"--play", "vsai", "--at-frame", "30"}, "--at-frame goes with --screenshot"},
+        {{"--fps", "0"}, "--fps takes a whole number from 1 to 1000"},
+        {{"--fps", "1001"}, "--fps takes a whole number from 1 to 1000"},
+        {{"--fps", "29.97"}, "--fps takes a whole number from 1 to 1000"},
+        {{"--fps", "--play"}, "--fps needs a value"},
+        {{"--headless", "--play", "vsai", "--fps", "30"}, "--fps goes with the window"},
+        {{"--screenshot", "x.png", "--frame-stats", "f.csv"}, "--frame-stats goes with the window"},
+        {{"--frame-stats", ""}, "--frame-stats needs a value"},
         {{"--headless"}, "the menus need --autoplay"},
         {{"--replay", "r.jsonl", "--at-move", "3"},
          "--at-move goes with --replay and --screenshot"},
@@ -122,6 +129,15 @@ TEST(OptionsTest, TakesTheLinesTheReadmeAndTheTestsUse) {
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->name.size(), 32u);
     EXPECT_EQ(o->server, "10.0.0.2:9000");
+
+    o = Parse({"--play", "vsai", "--fps", "144", "--frame-stats", "frames.csv"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->fps, 144);
+    EXPECT_EQ(o->frameStats, "frames.csv");
+    o = Parse({"--fps", "1"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->fps, 1);
+    EXPECT_FALSE(Parse({}, error)->fps);  // the display's rate
 }
 
 TEST(OptionsTest, TheHelpListsEveryOptionAndEveryExitCode) {
@@ -131,7 +147,8 @@ TEST(OptionsTest, TheHelpListsEveryOptionAndEveryExitCode) {
 
           "--board",    "--autoplay", "--afk",         "--via-menus",  "--leave-after", "--server",
           "--name",     "--speed",    "--max-seconds", "--screenshot", "--at-frame",    "--scene",
-          "--record",   "--replay",   "--at-move",     "--version",    "--help"}) {
+          "--record",   "--replay",   "--at-move",     "--fps",        "--frame-stats", "--version",
+          "--help"}) {
         const size_t at = help.find(std::string("  ") + option);
         ASSERT_NE(at, std::string::npos) << option;
         const char after = help[at + 2 + std::strlen(option)];

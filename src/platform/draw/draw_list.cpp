@@ -80,4 +80,36 @@ Rect Intersect(const Rect& a, const Rect& b) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+namespace {
+
+bool SameRect(const Rect& a, const Rect& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+bool SameVertex(const Vertex& a, const Vertex& b) {
+    return a.position == b.position && a.uv == b.uv && a.r == b.r && a.g == b.g && a.b == b.b &&
+           a.a == b.a;
+}
+
+bool SameCommand(const DrawCommand& a, const DrawCommand& b) {
+    return a.kind == b.kind && a.first == b.first && a.count == b.count && a.texture == b.texture &&
+           a.text == b.text && SameClip(a.clip, b.clip);
+}
+
+bool SameText(const TextItem& a, const TextItem& b) {
+    return a.runs == b.runs && SameRect(a.rect, b.rect) && a.pixelSize == b.pixelSize &&
+           a.alignment == b.alignment && a.color == b.color;
+}
+
+}  // namespace
+
+bool SameFrame(const DrawList& a, const DrawList& b) {
+    return a.width == b.width && a.height == b.height && a.clearColor == b.clearColor &&
+           std::equal(a.commands.begin(), a.commands.end(), b.commands.begin(), b.commands.end(),
+                      SameCommand) &&
+           std::equal(a.vertices.begin(), a.vertices.end(), b.vertices.begin(), b.vertices.end(),
+                      SameVertex) &&
+           std::equal(a.texts.begin(), a.texts.end(), b.texts.begin(), b.texts.end(), SameText);
+}
+
 }  // namespace platform::draw

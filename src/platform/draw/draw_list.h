@@ -71,6 +71,10 @@ struct DrawList {
     int TriangleCount() const { return static_cast<int>(vertices.size() / 3); }
 };
 
+// True when two lists draw the same picture: the same commands, vertices and texts (textures
+// compared by identity).
+bool SameFrame(const DrawList& a, const DrawList& b);
+
 // The overlap of two rectangles; zero size when they do not overlap.
 Rect Intersect(const Rect& a, const Rect& b);
 

@@ -1,7 +1,5 @@
 #include "platform/sdl/image_target.h"
 
-#include <cstring>
-
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -9,15 +7,17 @@
 
 namespace platform::sdl {
 
-ImageTarget::ImageTarget(int width, int height, Log* log) {
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ABGR8888);
+ImageTarget::ImageTarget(int width, int height, Log* log, PixelLayout layout) {
+    const Uint32 format =
+        layout == PixelLayout::Xrgb8888 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ABGR8888;
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, format);
     if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
     if (!renderer_) {
         error_ = SDL_GetError();
         if (log) log->Error("Drawing: no software renderer: " + error_);
         return;
     }
-    painter_ = std::make_unique<SdlPainter>(renderer_, log);
+    painter_ = std::make_unique<SdlPainter>(renderer_, format, log);
 }
 
 int ImageTarget::width() const {
@@ -43,7 +43,11 @@ void ImageTarget::Draw(const draw::DrawList& list) {
 uint32_t ImageTarget::PixelAt(int x, int y) const {
     if (!surface_ || x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return 0;
     const auto* row = static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch;
-    return reinterpret_cast<const uint32_t*>(row)[x];
+    const uint32_t pixel = reinterpret_cast<const uint32_t*>(row)[x];
+    if (surface_->format->format == SDL_PIXELFORMAT_ABGR8888) return pixel;
+    Uint8 r = 0, g = 0, b = 0, a = 0;
+    SDL_GetRGBA(pixel, surface_->format, &r, &g, &b, &a);
+    return static_cast<uint32_t>(r) | (g << 8) | (b << 16) | (static_cast<uint32_t>(a) << 24);
 }
 
 Texture ImageTarget::Picture() const {
@@ -53,11 +57,9 @@ Texture ImageTarget::Picture() const {
     picture.width = surface_->w;
     picture.height = surface_->h;
     picture.pixels.resize(static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height));
-    for (int y = 0; y < picture.height; ++y) {
-        const auto* row = static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch;
-        std::memcpy(picture.pixels.data() + static_cast<size_t>(y) * picture.width, row,
-                    static_cast<size_t>(picture.width) * sizeof(uint32_t));
-    }
+    SDL_ConvertPixels(picture.width, picture.height, surface_->format->format, surface_->pixels,
+                      surface_->pitch, SDL_PIXELFORMAT_ABGR8888, picture.pixels.data(),
+                      picture.width * static_cast<int>(sizeof(uint32_t)));
     return picture;
 }
 

@@ -16,11 +16,16 @@ namespace platform::sdl {
 
 class SdlPainter;
 
+// How an image keeps its pixels: the order of the game's own textures, or the one a window on an
+// X11 display of 24 bits has (what the benchmarks compare).
+enum class PixelLayout { Abgr8888, Xrgb8888 };
+
 // A picture in memory drawn by SDL's software renderer: screenshots and tests, with no display
 // and without starting SDL's video.
 class ImageTarget {
   public:
-    ImageTarget(int width, int height, Log* log = nullptr);
+    ImageTarget(int width, int height, Log* log = nullptr,
+                PixelLayout layout = PixelLayout::Abgr8888);
     ~ImageTarget();
     ImageTarget(const ImageTarget&) = delete;
     ImageTarget& operator=(const ImageTarget&) = delete;

@@ -13,6 +13,8 @@ namespace {
 
 // Frames an unused texture or text is kept for.
 constexpr int64_t KEEP_FRAMES = 120;
+// From this many pixels on, a see-through fill is drawn from a plain texture in software.
+constexpr int LARGE_FILL_PIXELS = 256 * 256;
 
 SDL_Rect ToPixels(const Rect& r) {
     const int x0 = static_cast<int>(std::floor(r.x));
@@ -20,6 +22,76 @@ SDL_Rect ToPixels(const Rect& r) {
     const int x1 = static_cast<int>(std::ceil(r.x + r.width));
     const int y1 = static_cast<int>(std::ceil(r.y + r.height));
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+// The format with an alpha channel whose colour channels lie where the target's do: software
+// drawing blends a texture into the target several times faster than it converts one.
+Uint32 TextureFormatFor(Uint32 target) {
+    switch (target) {
+        case SDL_PIXELFORMAT_XRGB8888:
+        case SDL_PIXELFORMAT_ARGB8888:
+            return SDL_PIXELFORMAT_ARGB8888;
+        case SDL_PIXELFORMAT_XBGR8888:
+        case SDL_PIXELFORMAT_ABGR8888:
+            return SDL_PIXELFORMAT_ABGR8888;
+        case SDL_PIXELFORMAT_RGBX8888:
+        case SDL_PIXELFORMAT_RGBA8888:
+            return SDL_PIXELFORMAT_RGBA8888;
+        case SDL_PIXELFORMAT_BGRX8888:
+        case SDL_PIXELFORMAT_BGRA8888:
+            return SDL_PIXELFORMAT_BGRA8888;
+        default:
+            return SDL_PIXELFORMAT_ARGB8888;
+    }
+}
+
+// The format of a texture without see-through pixels: the target's own when it has four bytes a
+// pixel, so that the software renderer copies it without converting a pixel.
+Uint32 OpaqueFormatFor(Uint32 target) {
+    switch (target) {
+        case SDL_PIXELFORMAT_XRGB8888:
+        case SDL_PIXELFORMAT_XBGR8888:
+        case SDL_PIXELFORMAT_RGBX8888:
+        case SDL_PIXELFORMAT_BGRX8888:
+            return target;
+        default:
+            return TextureFormatFor(target);
+    }
+}
+
+// The format of a texture of one colour that blends by its alpha modulation alone: the target's
+// channels without an alpha channel, so that software blending takes its two-pixels-at-a-time way.
+Uint32 PlainFormatFor(Uint32 target) {
+    switch (TextureFormatFor(target)) {
+        case SDL_PIXELFORMAT_ABGR8888:
+            return SDL_PIXELFORMAT_XBGR8888;
+        case SDL_PIXELFORMAT_RGBA8888:
+            return SDL_PIXELFORMAT_RGBX8888;
+        case SDL_PIXELFORMAT_BGRA8888:
+            return SDL_PIXELFORMAT_BGRX8888;
+        default:
+            return SDL_PIXELFORMAT_XRGB8888;
+    }
+}
+
+// The rectangle two triangles cover when they are one axis-aligned quad in one colour, as an
+// image without a texture is drawn (corners a b c, then a c d).
+std::optional<SDL_FRect> FlatQuad(const SDL_Vertex* v) {
+    const auto same = [](const SDL_FPoint& p, const SDL_FPoint& q) {
+        return p.x == q.x && p.y == q.y;
+    };
+    const auto sameColour = [&](const SDL_Color& c) {
+        return c.r == v[0].color.r && c.g == v[0].color.g && c.b == v[0].color.b &&
+               c.a == v[0].color.a;
+    };
+    for (int i = 1; i < 6; ++i) {
+        if (!sameColour(v[i].color)) return std::nullopt;
+    }
+    const SDL_FPoint a = v[0].position, b = v[1].position, c = v[2].position, d = v[5].position;
+    if (!same(v[3].position, a) || !same(v[4].position, c)) return std::nullopt;
+    if (a.y != b.y || b.x != c.x || c.y != d.y || d.x != a.x) return std::nullopt;
+    if (a.x >= b.x || a.y >= d.y) return std::nullopt;
+    return SDL_FRect{a.x, a.y, b.x - a.x, d.y - a.y};
 }
 
 }  // namespace
@@ -68,8 +140,16 @@ TTF_Font* FontSet::Get(int pixelSize, bool bold) {
     return it->second;
 }
 
-SdlPainter::SdlPainter(SDL_Renderer* renderer, Log* log)
-    : renderer_(renderer), log_(log), fonts_(log) {}
+SdlPainter::SdlPainter(SDL_Renderer* renderer, Uint32 targetFormat, Log* log)
+    : renderer_(renderer),
+      textureFormat_(TextureFormatFor(targetFormat)),
+      opaqueFormat_(OpaqueFormatFor(targetFormat)),
+      plainFormat_(PlainFormatFor(targetFormat)),
+      log_(log),
+      fonts_(log) {
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
 
 SdlPainter::~SdlPainter() {
     for (auto& [key, e] : textures_) SDL_DestroyTexture(e.texture);
@@ -77,6 +157,7 @@ SdlPainter::~SdlPainter() {
         for (auto& [tint, e] : tints) SDL_DestroyTexture(e.texture);
     }
     for (auto& [key, e] : texts_) SDL_DestroyTexture(e.texture);
+    for (auto& [key, e] : fills_) SDL_DestroyTexture(e.texture);
 }
 
 void SdlPainter::Draw(const draw::DrawList& list) {
@@ -123,17 +204,25 @@ void SdlPainter::SetClip(const std::optional<Rect>& clip) {
 
 const SdlPainter::TextureEntry* SdlPainter::Upload(TextureEntry& e, const Texture& texture,
                                                    const uint32_t* pixels) {
-    e.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
-                                  texture.width, texture.height);
+    const size_t count = static_cast<size_t>(texture.width) * texture.height;
+    e.opaque = std::all_of(pixels, pixels + count, [](uint32_t p) { return (p >> 24) == 0xFF; });
+    const Uint32 format = e.opaque ? opaqueFormat_ : textureFormat_;
+    e.texture = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, texture.width,
+                                  texture.height);
     if (!e.texture) {
         if (log_)
             log_->Error("Drawing: cannot make texture " + texture.name + ": " + SDL_GetError());
         return nullptr;
     }
-    SDL_UpdateTexture(e.texture, nullptr, pixels, texture.width * 4);
+    const int pitch = texture.width * 4;
+    if (format != SDL_PIXELFORMAT_ABGR8888) {
+        convertScratch_.resize(count);
+        SDL_ConvertPixels(texture.width, texture.height, SDL_PIXELFORMAT_ABGR8888, pixels, pitch,
+                          format, convertScratch_.data(), pitch);
+        pixels = convertScratch_.data();
+    }
+    SDL_UpdateTexture(e.texture, nullptr, pixels, pitch);
     SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
-    e.opaque = std::all_of(texture.pixels.begin(), texture.pixels.end(),
-                           [](uint32_t p) { return (p >> 24) == 0xFF; });
     return &e;
 }
 
@@ -223,19 +312,83 @@ void SdlPainter::DrawTriangles(const draw::DrawList& list, const draw::DrawComma
                          : SDL_Color{in[i].r, in[i].g, in[i].b, in[i].a};
         v.tex_coord = {in[i].uv.x, in[i].uv.y};
     }
+    // Flat quads (panels, the dimming behind a dialog) fill as rectangles: a filled triangle
+    // that blends costs the software renderer a scratch image the size of its bounds.
+    if (!texture) {
+        int from = 0;  // the first vertex not yet drawn
+        for (int t = 0; t + 6 <= cmd.count; t += 3) {
+            const std::optional<SDL_FRect> quad = FlatQuad(scratch_.data() + t);
+            if (!quad) continue;
+            if (t > from) DrawRuns(nullptr, in + from, scratch_.data() + from, t - from);
+            FillRect(*quad, scratch_[t].color);
+            from = t + 6;
+            t += 3;
+        }
+        if (from < cmd.count)
+            DrawRuns(nullptr, in + from, scratch_.data() + from, cmd.count - from);
+        return;
+    }
+    DrawRuns(texture, in, scratch_.data(), cmd.count);
+}
+
+void SdlPainter::DrawRuns(const TextureEntry* texture, const draw::Vertex* in,
+                          const SDL_Vertex* out, int count) {
     // Runs of triangles that are all opaque, or not, each in one call.
-    for (int start = 0; start < cmd.count;) {
+    for (int start = 0; start < count;) {
         auto opaqueAt = [&](int t) {
             const bool solid = in[t].a == 255 && in[t + 1].a == 255 && in[t + 2].a == 255;
             return solid && (!texture || texture->opaque);
         };
         const bool opaque = opaqueAt(start);
         int end = start + 3;
-        while (end < cmd.count && opaqueAt(end) == opaque) end += 3;
-        Geometry(texture ? texture->texture : nullptr, opaque, scratch_.data() + start,
-                 end - start);
+        while (end < count && opaqueAt(end) == opaque) end += 3;
+        Geometry(texture ? texture->texture : nullptr, opaque, out + start, end - start);
         start = end;
     }
+}
+
+void SdlPainter::FillRect(const SDL_FRect& rect, const SDL_Color& c) {
+    const SDL_Rect pixels = ToPixels({rect.x, rect.y, rect.w, rect.h});
+    // A large see-through fill (the dimming behind a dialog) blends a pixel at a time in
+    // software; a copy of a plain texture in the target's layout blends two at a time.
+    if (software_ && c.a != 255 && pixels.w * pixels.h >= LARGE_FILL_PIXELS) {
+        if (const FillEntry* fill = Plain(pixels.w, pixels.h, c)) {
+            SDL_SetTextureAlphaMod(fill->texture, c.a);
+            SDL_RenderCopy(renderer_, fill->texture, nullptr, &pixels);
+            return;
+        }
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRectF(renderer_, &rect);
+}
+
+const SdlPainter::FillEntry* SdlPainter::Plain(int width, int height, const SDL_Color& c) {
+    const uint64_t key = (static_cast<uint64_t>(width) << 40) |
+                         (static_cast<uint64_t>(height) << 24) | (c.r << 16) | (c.g << 8) | c.b;
+    FillEntry& e = fills_[key];
+    if (!e.texture) {
+        e.texture =
+            SDL_CreateTexture(renderer_, plainFormat_, SDL_TEXTUREACCESS_STREAMING, width, height);
+        if (!e.texture) {
+            fills_.erase(key);
+            return nullptr;
+        }
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(e.texture, nullptr, &pixels, &pitch) == 0) {
+            SDL_Surface* surface =
+                SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, pitch, plainFormat_);
+            if (surface) {
+                SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, c.r, c.g, c.b));
+                SDL_FreeSurface(surface);
+            }
+            SDL_UnlockTexture(e.texture);
+        }
+        SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+    }
+    e.lastUsed = frame_;
+    return &e;
 }
 
 const SdlPainter::TextEntry* SdlPainter::RenderedText(const std::string& text, int pixelSize,
@@ -249,12 +402,16 @@ const SdlPainter::TextEntry* SdlPainter::RenderedText(const std::string& text, i
         TTF_Font* font = fonts_.Get(pixelSize, bold);
         if (!font) return nullptr;
         TextEntry e;
-        if (SDL_Surface* surface =
+        if (SDL_Surface* rendered =
                 TTF_RenderUTF8_Blended(font, text.c_str(), {255, 255, 255, 255})) {
-            e.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-            e.width = surface->w;
-            e.height = surface->h;
-            SDL_FreeSurface(surface);
+            // In the target's layout, like the other textures.
+            if (SDL_Surface* surface = SDL_ConvertSurfaceFormat(rendered, textureFormat_, 0)) {
+                e.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+                e.width = surface->w;
+                e.height = surface->h;
+                SDL_FreeSurface(surface);
+            }
+            SDL_FreeSurface(rendered);
         }
         if (!e.texture) return nullptr;
         SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
@@ -321,6 +478,11 @@ void SdlPainter::Evict() {
         return true;
     });
     std::erase_if(layouts_, [&](auto& e) { return e.second.lastUsed < before; });
+    std::erase_if(fills_, [&](auto& e) {
+        if (e.second.lastUsed >= before) return false;
+        SDL_DestroyTexture(e.second.texture);
+        return true;
+    });
 }
 
 }  // namespace platform::sdl

@@ -58,7 +58,8 @@ class FontSet {
 // are kept between frames while they are in use.
 class SdlPainter {
   public:
-    SdlPainter(SDL_Renderer* renderer, Log* log);
+    // A painter for a renderer that draws into pixels of targetFormat (an SDL pixel format).
+    SdlPainter(SDL_Renderer* renderer, Uint32 targetFormat, Log* log);
     ~SdlPainter();
     SdlPainter(const SdlPainter&) = delete;
     SdlPainter& operator=(const SdlPainter&) = delete;
@@ -80,6 +81,10 @@ class SdlPainter {
         int width = 0, height = 0;
         int64_t lastUsed = 0;
     };
+    struct FillEntry {
+        SDL_Texture* texture = nullptr;  // one colour all over
+        int64_t lastUsed = 0;
+    };
     struct LayoutEntry {
         std::vector<draw::PlacedRun> runs;  // relative to the rectangle's top-left
         int64_t lastUsed = 0;
@@ -91,13 +96,24 @@ class SdlPainter {
     const TextureEntry* Tinted(const TexturePtr& texture, const draw::Vertex& tint);
     const TextureEntry* Upload(TextureEntry& e, const Texture& texture, const uint32_t* pixels);
     void Geometry(SDL_Texture* texture, bool opaque, const SDL_Vertex* vertices, int count);
+    // Fills a rectangle of the output with a colour.
+    void FillRect(const SDL_FRect& rect, const SDL_Color& c);
+    // A texture of one colour (alpha aside) at a size, made on first use.
+    const FillEntry* Plain(int width, int height, const SDL_Color& c);
     const TextEntry* RenderedText(const std::string& text, int pixelSize, bool bold);
     void DrawTriangles(const draw::DrawList& list, const draw::DrawCommand& cmd);
+    // Draws count vertices (in: as listed, out: on the output) in runs that blend or do not.
+    void DrawRuns(const TextureEntry* texture, const draw::Vertex* in, const SDL_Vertex* out,
+                  int count);
     void DrawText(const draw::TextItem& item);
     void SetClip(const std::optional<Rect>& clip);
     void Evict();
 
     SDL_Renderer* renderer_;
+    Uint32 textureFormat_;   // of textures with see-through pixels
+    Uint32 opaqueFormat_;    // of textures without
+    Uint32 plainFormat_;     // of the plain textures of large see-through fills
+    bool software_ = false;  // drawn by SDL's software renderer
     Log* log_;
     FontSet fonts_;
     draw::Letterbox letterbox_;
@@ -106,8 +122,10 @@ class SdlPainter {
     std::unordered_map<const Texture*, TextureEntry> textures_;
     std::unordered_map<const Texture*, std::unordered_map<uint32_t, TextureEntry>> tinted_;
     std::vector<uint32_t> tintScratch_;
+    std::vector<uint32_t> convertScratch_;
     std::unordered_map<std::string, TextEntry> texts_;
     std::unordered_map<std::string, LayoutEntry> layouts_;
+    std::unordered_map<uint64_t, FillEntry> fills_;
 };
 
 }  // namespace platform::sdl

@@ -88,9 +88,16 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, Log* lo
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(w->renderer_, &info) == 0) {
         w->rendererName_ = info.name ? info.name : "";
-        w->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        // The software renderer waits for nothing (when asked to, SDL sleeps inside the present
+        // on a timer of its own): the loop keeps its own time there.
+        if (info.flags & SDL_RENDERER_SOFTWARE) {
+            SDL_RenderSetVSync(w->renderer_, 0);
+        } else {
+            w->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        }
     }
-    w->painter_ = std::make_unique<SdlPainter>(w->renderer_, log);
+    w->painter_ =
+        std::make_unique<SdlPainter>(w->renderer_, SDL_GetWindowPixelFormat(w->window_), log);
     SDL_StartTextInput();
     return w;
 }
@@ -114,6 +121,11 @@ bool SdlWindow::PumpEvents(Device& device, const std::function<void(Key)>& onKey
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) open = false;
+        // Uncovered, resized, moved to another display: what it shows may be gone.
+        if (e.type == SDL_WINDOWEVENT || e.type == SDL_RENDER_TARGETS_RESET ||
+            e.type == SDL_RENDER_DEVICE_RESET) {
+            stale_ = true;
+        }
         if (e.type == SDL_MOUSEWHEEL) Scroll(device, e.wheel.preciseY);
         if (std::optional<Key> k = input_->Handle(e, device.input)) {
             if (*k == Key::F11) ToggleFullscreen();
@@ -139,9 +151,21 @@ void SdlWindow::Scroll(Device& device, float notches) {
     if (target) target->ScrollBy({0, -notches * SCROLL_PIXELS_PER_NOTCH});
 }
 
-void SdlWindow::Present(const draw::DrawList& list) {
+bool SdlWindow::Present(const draw::DrawList& list) {
+    // A screen at rest (a menu nobody touches) costs the building of its list and no more.
+    if (!stale_ && draw::SameFrame(list, shown_)) return false;
     painter_->Draw(list);
     SDL_RenderPresent(renderer_);
+    shown_ = list;
+    stale_ = false;
+    return true;
+}
+
+int SdlWindow::refreshRate() const {
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+    return std::max(0, mode.refresh_rate);
 }
 
 void SdlWindow::SetIcon(const Texture& icon) {

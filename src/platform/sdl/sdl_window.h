@@ -41,14 +41,18 @@ class SdlWindow {
     // Hands the events since the last call to the device's input and reports each known key
     // pressed to onKey (F11 also switches full screen). False once the window was closed.
     bool PumpEvents(Device& device, const std::function<void(Key)>& onKey);
-    // Draws a frame and shows it.
-    void Present(const draw::DrawList& list);
+    // Draws a frame and shows it, unless it is the frame the window already shows (and nothing
+    // has covered or resized the window since). True when it was drawn.
+    bool Present(const draw::DrawList& list);
     // Switches between a window and the whole screen.
     void ToggleFullscreen();
     // Shows a picture as the window's icon.
     void SetIcon(const Texture& icon);
     // True when showing a frame waits for the display (so the loop needs no pause of its own).
+    // SDL's software renderer never waits.
     bool vsync() const { return vsync_; }
+    // The display's frames a second, or 0 when it does not say.
+    int refreshRate() const;
     // The renderer's name, for the log.
     const std::string& rendererName() const { return rendererName_; }
 
@@ -66,6 +70,8 @@ class SdlWindow {
     std::unique_ptr<InputTranslator> input_;
     bool vsync_ = false;
     std::string rendererName_;
+    draw::DrawList shown_;  // the frame the window shows
+    bool stale_ = true;     // the window needs drawing whatever the frame
 };
 
 }  // namespace platform::sdl

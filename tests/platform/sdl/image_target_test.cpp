@@ -107,3 +107,47 @@ TEST(ImageTargetTest, BlendsWhatShowsThroughAndShadesTexturesByTheirVertexColour
     EXPECT_NEAR(static_cast<int>(shaded & 0xFF), 100, 2) << "grey 200 at half light";
     EXPECT_EQ(image.PixelAt(75, 25), GREEN);
 }
+
+TEST(ImageTargetTest, TheWindowsPixelLayoutShowsTheSamePicture) {
+    // Red and blue apart everywhere, so that a texture converted with its channels swapped shows.
+    DrawList list;
+    list.Clear(60, 60, Color(0.1f, 0.2f, 0.9f, 1));
+    Box(list, {0, 0, 30, 30}, Color(0.9f, 0.3f, 0.1f, 1));
+    Box(list, {10, 10, 40, 40}, Color(0.2f, 0.8f, 0.4f, 0.6f));  // a dimming quad
+    auto opaque = std::make_shared<Texture>();
+    opaque->width = opaque->height = 2;
+    opaque->pixels = {0xFF2040E0, 0xFFE04020, 0xFF10C030, 0xFF8080F0};
+    auto seeThrough = std::make_shared<Texture>(*opaque);
+    for (uint32_t& p : seeThrough->pixels) p = (p & 0x00FFFFFF) | 0x80000000;
+    for (const auto& [texture, x] : {std::pair{opaque, 30.0f}, std::pair{seeThrough, 0.0f}}) {
+        const Color light = x > 0 ? Color::White() : Color(0.8f, 0.8f, 0.8f, 1);
+        list.AddTriangle(At(x, 30, light, {0, 0}), At(x + 30, 30, light, {1, 0}),
+                         At(x + 30, 60, light, {1, 1}), texture);
+        list.AddTriangle(At(x, 30, light, {0, 0}), At(x + 30, 60, light, {1, 1}),
+                         At(x, 60, light, {0, 1}), texture);
+    }
+    TextItem text;
+    text.runs = {{"Ab", true}};
+    text.rect = {0, 0, 60, 30};
+    text.pixelSize = 20;
+    text.color = Color(1, 0.8f, 0.2f, 1);
+    list.AddText(text);
+
+    ImageTarget game(60, 60), window(60, 60, nullptr, platform::sdl::PixelLayout::Xrgb8888);
+    ASSERT_TRUE(game.ok() && window.ok());
+    game.Draw(list);
+    window.Draw(list);
+    int apart = 0;
+    for (int y = 0; y < 60; ++y) {
+        for (int x = 0; x < 60; ++x) {
+            const uint32_t a = game.PixelAt(x, y), b = window.PixelAt(x, y);
+            for (int shift = 0; shift < 24; shift += 8) {
+                const int d =
+                    static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+                if (d > 2 || d < -2) ++apart;
+            }
+        }
+    }
+    EXPECT_EQ(apart, 0);
+    EXPECT_EQ(window.Picture().pixels[59 * 60 + 59] & 0xFF000000, 0xFF000000u) << "opaque";
+}
