@@ -105,8 +105,10 @@ std::optional<int> OpenDesktop(Options& o, Desktop& desktop, platform::Log& star
             return 2;
         }
         desktop.window->SetIcon(DrawGameIcon());
-        desktop.mixer = platform::sdl::SdlMixer::Open(&startLog, why);
-        if (!desktop.mixer) std::fprintf(stderr, "homeward: no sound (%s)\n", why.c_str());
+        // The sound device opens beside the first frames rather than before them.
+        desktop.mixer = platform::sdl::SdlMixer::Start(&startLog, [](const std::string& reason) {
+            std::fprintf(stderr, "homeward: no sound (%s)\n", reason.c_str());
+        });
     }
     return std::nullopt;
 }
