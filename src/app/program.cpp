@@ -14,6 +14,7 @@
 #include "app/desktop_shortcuts.h"
 #include "app/game_icon.h"
 #include "app/replay_banner.h"
+#include "assets/asset_warmup.h"
 #include "match/game_manager.h"
 #include "match/match_settings.h"
 #include "online/lobby.h"
@@ -198,6 +199,9 @@ std::optional<int> Program::Build(std::string& error, const ProgramHooks& hooks)
         error = "headless, the menus need --autoplay (or start a match with --play vsai)";
         return 2;
     }
+    // The shared artwork and sounds are drawn on worker threads while the window opens.
+    assets::WarmUpSharedAssets(o.theme == "filmy" ? assets::Theme::Filmy
+                                                  : assets::Theme::Political);
     {
         // Where the desktop backends report before the game's device exists.
         platform::Log startLog;
