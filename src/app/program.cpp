@@ -14,7 +14,6 @@
 #include "app/desktop_shortcuts.h"
 #include "app/game_icon.h"
 #include "app/replay_banner.h"
-#include "assets/asset_warmup.h"
 #include "match/game_manager.h"
 #include "match/match_settings.h"
 #include "online/lobby.h"
@@ -200,8 +199,8 @@ std::optional<int> Program::Build(std::string& error, const ProgramHooks& hooks)
         return 2;
     }
     // The shared artwork and sounds are drawn on worker threads while the window opens.
-    assets::WarmUpSharedAssets(o.theme == "filmy" ? assets::Theme::Filmy
-                                                  : assets::Theme::Political);
+    warmUp_ = std::make_unique<assets::AssetWarmUp>(o.theme == "filmy" ? assets::Theme::Filmy
+                                                                       : assets::Theme::Political);
     {
         // Where the desktop backends report before the game's device exists.
         platform::Log startLog;
