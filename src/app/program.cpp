@@ -107,8 +107,10 @@ std::optional<int> OpenDesktop(Options& o, Desktop& desktop, platform::Log& star
             return 2;
         }
         desktop.window->SetIcon(DrawGameIcon());
-        desktop.mixer = platform::sdl::SdlMixer::Open(&startLog, why);
-        if (!desktop.mixer) std::fprintf(stderr, "homeward: no sound (%s)\n", why.c_str());
+        // The sound device opens beside the first frames rather than before them.
+        desktop.mixer = platform::sdl::SdlMixer::Start(&startLog, [](const std::string& reason) {
+            std::fprintf(stderr, "homeward: no sound (%s)\n", reason.c_str());
+        });
     }
     return std::nullopt;
 }
@@ -198,6 +200,9 @@ std::optional<int> Program::Build(std::string& error, const ProgramHooks& hooks)
         error = "headless, the menus need --autoplay (or start a match with --play vsai)";
         return 2;
     }
+    // The shared artwork and sounds are drawn on worker threads while the window opens.
+    warmUp_ = std::make_unique<assets::AssetWarmUp>(o.theme == "filmy" ? assets::Theme::Filmy
+                                                                       : assets::Theme::Political);
     {
         // Where the desktop backends report before the game's device exists.
         platform::Log startLog;

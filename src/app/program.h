@@ -14,6 +14,7 @@
 #include "app/replay.h"
 #include "app/robot.h"
 #include "app/start_robot.h"
+#include "assets/asset_warmup.h"
 #include "match/match_record.h"
 #include "online/quick_match.h"
 #include "platform/device.h"
@@ -97,6 +98,8 @@ class Program {
 
     Options options_;
     ProgramFolders folders_;
+    // Waited for when the program closes, after everything that may use the shared assets.
+    std::unique_ptr<assets::AssetWarmUp> warmUp_;
     Desktop desktop_;
     // The room service this process serves when nobody answers on a loopback address.
     server::EmbeddedServer embedded_;

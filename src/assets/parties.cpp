@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
@@ -524,14 +525,28 @@ bool Exists(Theme theme, int index) {
 }
 
 ThemeArt BuildThemeArt(Theme theme) {
-    ThemeArt art;
+    // Each party's artwork on a thread of its own: the drawing is pure, and the same pixels
+    // come out in whatever order the parties finish.
+    struct PartyArt {
+        SpritePtr emblem;
+        PartyStickers stickers;
+    };
+    std::vector<std::future<PartyArt>> drawing;
     for (int i = 0; i < PartyCount(theme); ++i) {
-        art.emblems.push_back(ToSprite(DrawPartyEmblem(theme, i)));
-        PartyStickers set;
-        for (int pose = 0; pose < STICKER_COUNT; ++pose) {
-            set.partyStickerArray.push_back(ToSprite(DrawPartySticker(theme, i, pose)));
-        }
-        art.stickers.push_back(std::move(set));
+        drawing.push_back(std::async(std::launch::async, [theme, i] {
+            PartyArt party{ToSprite(DrawPartyEmblem(theme, i)), {}};
+            for (int pose = 0; pose < STICKER_COUNT; ++pose) {
+                party.stickers.partyStickerArray.push_back(
+                    ToSprite(DrawPartySticker(theme, i, pose)));
+            }
+            return party;
+        }));
+    }
+    ThemeArt art;
+    for (auto& party : drawing) {
+        PartyArt done = party.get();
+        art.emblems.push_back(std::move(done.emblem));
+        art.stickers.push_back(std::move(done.stickers));
     }
     return art;
 }

@@ -196,12 +196,68 @@ std::optional<float> SphereCollider::Intersect(const Ray& ray, float maxDistance
 }
 
 void Physics::Register(Collider* c) {
+    c->pass_ = {};
+    c->pass_.order = nextOrder_++;
     colliders_.push_back(c);
 }
 
 void Physics::Unregister(Collider* c) {
+    if (c->pass_.inGrid) Unfile(c);
     std::erase(colliders_, c);
     std::erase_if(touching_, [c](const auto& p) { return p.first == c || p.second == c; });
+}
+
+namespace {
+
+// The cell along one axis of the grid that holds a coordinate.
+int CellOf(float v) {
+    const float cell = std::floor(v / Physics::GRID_CELL);
+    return static_cast<int>(std::clamp(cell, -1.0e6f, 1.0e6f));
+}
+
+// What a bounding sphere reaches on the grid is widened by a hair, so that rounding never puts
+// two touching spheres into cells apart.
+float Reach(float radius) {
+    return radius * (1 + 1e-4f) + 1e-4f;
+}
+
+uint64_t CellKey(int x, int z) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(z);
+}
+
+}  // namespace
+
+std::vector<Collider*>& Physics::Cell(int x, int z) {
+    return grid_[CellKey(x, z)];
+}
+
+void Physics::File(Collider* c) {
+    Collider::PassState& p = c->pass_;
+    const float reach = Reach(p.radius);
+    p.cellX0 = CellOf(p.center.x - reach);
+    p.cellX1 = CellOf(p.center.x + reach);
+    p.cellZ0 = CellOf(p.center.z - reach);
+    p.cellZ1 = CellOf(p.center.z + reach);
+    if (p.cellX1 - p.cellX0 >= GRID_SPAN || p.cellZ1 - p.cellZ0 >= GRID_SPAN) {
+        p.cellX0 = 1;  // no cells: kept with the large ones
+        p.cellX1 = 0;
+        large_.push_back(c);
+    }
+    for (int x = p.cellX0; x <= p.cellX1; ++x) {
+        for (int z = p.cellZ0; z <= p.cellZ1; ++z) Cell(x, z).push_back(c);
+    }
+    p.inGrid = true;
+    ++settled_;
+}
+
+void Physics::Unfile(Collider* c) {
+    Collider::PassState& p = c->pass_;
+    if (p.cellX0 > p.cellX1) std::erase(large_, c);
+    for (int x = p.cellX0; x <= p.cellX1; ++x) {
+        for (int z = p.cellZ0; z <= p.cellZ1; ++z) std::erase(Cell(x, z), c);
+    }
+    p.inGrid = false;
+    --settled_;
 }
 
 std::optional<RaycastHit> Physics::Raycast(const Ray& ray, float maxDistance) const {
@@ -218,70 +274,107 @@ std::optional<RaycastHit> Physics::Raycast(const Ray& ray, float maxDistance) co
 }
 
 void Physics::UpdateTriggers() {
-    // Pairs in registration order, each pair once; at least one side is a trigger. Each live
-    // collider's bounding sphere is worked out once; the exact shape only for pairs whose
-    // spheres meet.
-    std::vector<LiveCollider>& live = live_;
-    live.clear();
+    // Each live collider's bounds, and which of them are triggers, settled or moving. Nothing
+    // moves until the changes are reported, so each transform checks its placement once.
     triggers_.clear();
-    for (Collider* c : colliders_) {
-        if (!c->IsLive()) continue;
-        if (c->isTrigger) triggers_.push_back(live.size());
-        LiveCollider& l = live.emplace_back();
-        l.c = c;
-        c->WorldBounds(l.center, l.radius);
-    }
-    // The few exact shapes worked out this frame (a deque: adding one keeps the others where
-    // they are, so the references handed out stay valid).
-    std::deque<std::pair<size_t, WorldShape>> shapes;
-    auto shapeOf = [&](size_t i) -> const WorldShape& {
-        for (const auto& [index, shape] : shapes) {
-            if (index == i) return shape;
-        }
-        shapes.emplace_back(i, ShapeOf(*live[i].c));
-        return shapes.back().second;
+    moving_.clear();
+    struct Found {
+        uint64_t first, second;  // registration order, lower first
+        Collider* a;
+        Collider* b;
     };
-    // Sweep along x: a trigger only meets colliders whose spheres reach into its x range.
-    // Last frame's order is nearly right: an insertion sort mends it in about one pass.
-    std::vector<size_t>& byX = byX_;
-    float widest = 0;
-    if (byX.size() != live.size()) {
-        byX.resize(live.size());
-        for (size_t i = 0; i < live.size(); ++i) byX[i] = i;
-    }
-    for (const LiveCollider& l : live) widest = std::max(widest, l.radius);
-    for (size_t i = 1; i < byX.size(); ++i) {
-        const size_t v = byX[i];
-        const float x = live[v].center.x;
-        size_t k = i;
-        while (k > 0 && live[byX[k - 1]].center.x > x) {
-            byX[k] = byX[k - 1];
-            --k;
+    std::vector<Found> found;
+    {
+        Transform::StillScope still;
+        for (Collider* c : colliders_) {
+            Collider::PassState& p = c->pass_;
+            p.live = c->IsLive();
+            if (!p.live) continue;
+            Vector3 center;
+            float radius = 0;
+            c->WorldBounds(center, radius);
+            const bool moved = !(center == p.center) || radius != p.radius;
+            p.center = center;
+            p.radius = radius;
+            if (moved) {
+                p.stillPasses = 0;
+                if (p.inGrid) Unfile(c);
+            } else if (p.stillPasses < SETTLE_PASSES) {
+                ++p.stillPasses;
+            }
+            if (c->isTrigger) {
+                if (p.inGrid) Unfile(c);
+                triggers_.push_back(c);
+                continue;
+            }
+            if (!p.inGrid && p.stillPasses >= SETTLE_PASSES) File(c);
+            if (!p.inGrid) moving_.push_back(c);
         }
-        byX[k] = v;
-    }
-    std::vector<std::pair<size_t, size_t>> found;  // live indexes, lower first
-    for (size_t t : triggers_) {
-        const LiveCollider& tl = live[t];
-        const float reach = tl.radius + widest;
-        auto first = std::lower_bound(byX.begin(), byX.end(), tl.center.x - reach,
-                                      [&live](size_t i, float x) { return live[i].center.x < x; });
-        for (auto it = first; it != byX.end() && live[*it].center.x <= tl.center.x + reach; ++it) {
-            const size_t j = *it;
-            const LiveCollider& jl = live[j];
-            if (j == t || (jl.c->isTrigger && j < t)) continue;  // a trigger pair counts once
-            const float r = tl.radius + jl.radius;
-            if ((tl.center - jl.center).SqrMagnitude() > r * r) continue;
-            if (&tl.c->gameObject() == &jl.c->gameObject()) continue;
-            if (ShapesOverlap(shapeOf(t), shapeOf(j)))
-                found.emplace_back(std::min(t, j), std::max(t, j));
+        // The few exact shapes worked out this frame (a deque: adding one keeps the others where
+        // they are, so the references handed out stay valid).
+        std::deque<std::pair<const Collider*, WorldShape>> shapes;
+        auto shapeOf = [&](const Collider* c) -> const WorldShape& {
+            for (const auto& [collider, shape] : shapes) {
+                if (collider == c) return shape;
+            }
+            shapes.emplace_back(c, ShapeOf(*c));
+            return shapes.back().second;
+        };
+        // The trigger t against another live collider o; t's shape goes first into the exact
+        // test, as it always has.
+        auto meet = [&](Collider* t, Collider* o) {
+            const Collider::PassState& tp = t->pass_;
+            const Collider::PassState& op = o->pass_;
+            const float r = tp.radius + op.radius;
+            if ((tp.center - op.center).SqrMagnitude() > r * r) return;
+            if (&t->gameObject() == &o->gameObject()) return;
+            if (!ShapesOverlap(shapeOf(t), shapeOf(o))) return;
+            if (tp.order < op.order) {
+                found.push_back({tp.order, op.order, t, o});
+            } else {
+                found.push_back({op.order, tp.order, o, t});
+            }
+        };
+        for (size_t i = 0; i < triggers_.size(); ++i) {
+            Collider* t = triggers_[i];
+            const Collider::PassState& tp = t->pass_;
+            const uint64_t query = ++queries_;
+            auto settled = [&](Collider* o) {
+                Collider::PassState& op = o->pass_;
+                if (op.seenIn == query) return;
+                op.seenIn = query;
+                if (op.live) meet(t, o);
+            };
+            const float reach = Reach(tp.radius);
+            const int x0 = CellOf(tp.center.x - reach), x1 = CellOf(tp.center.x + reach);
+            const int z0 = CellOf(tp.center.z - reach), z1 = CellOf(tp.center.z + reach);
+            if (x1 - x0 >= GRID_SPAN || z1 - z0 >= GRID_SPAN) {
+                // A trigger wider than the grid's cells: every settled collider.
+                for (Collider* o : colliders_) {
+                    if (o->pass_.inGrid) settled(o);
+                }
+            } else {
+                for (int x = x0; x <= x1; ++x) {
+                    for (int z = z0; z <= z1; ++z) {
+                        auto cell = grid_.find(CellKey(x, z));
+                        if (cell == grid_.end()) continue;
+                        for (Collider* o : cell->second) settled(o);
+                    }
+                }
+                for (Collider* o : large_) settled(o);
+            }
+            for (Collider* o : moving_) meet(t, o);
+            // Each pair of triggers once, the earlier registered first.
+            for (size_t j = i + 1; j < triggers_.size(); ++j) meet(t, triggers_[j]);
         }
     }
-    // Keep the pairs in registration order, as a plain walk over all pairs would find them.
-    std::sort(found.begin(), found.end());
+    // The pairs in registration order, as a plain walk over all pairs would find them.
+    std::sort(found.begin(), found.end(), [](const Found& x, const Found& y) {
+        return x.first != y.first ? x.first < y.first : x.second < y.second;
+    });
     std::vector<std::pair<Collider*, Collider*>> now;
     now.reserve(found.size());
-    for (auto [i, j] : found) now.emplace_back(live[i].c, live[j].c);
+    for (const Found& f : found) now.emplace_back(f.a, f.b);
     auto has = [](const auto& list, const std::pair<Collider*, Collider*>& p) {
         return std::find(list.begin(), list.end(), p) != list.end();
     };

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -45,6 +47,7 @@ class Collider : public Component {
     virtual Vector3 Extent() const = 0;
 
   private:
+    friend class Physics;
     struct BoundsCache {
         bool valid = false;
         uint64_t version = 0;
@@ -53,6 +56,19 @@ class Collider : public Component {
         float radius = 0;
     };
     mutable BoundsCache bounds_;
+
+    // The trigger pass's records of this collider.
+    struct PassState {
+        uint64_t order = 0;  // when it was registered: the order its pairs are reported in
+        bool live = false;   // as of the last pass
+        Vector3 center;      // bounds as of the last pass it was live in
+        float radius = -1;
+        int stillPasses = 0;  // passes in a row its bounds have not changed
+        bool inGrid = false;  // filed in the grid of settled colliders (with the cells below)
+        int cellX0 = 0, cellZ0 = 0, cellX1 = 0, cellZ1 = 0;
+        uint64_t seenIn = 0;  // the last trigger query that met it, so it is met once
+    };
+    PassState pass_;
 };
 
 class BoxCollider : public Collider {
@@ -78,8 +94,17 @@ class SphereCollider : public Collider {
 };
 
 // The colliders of one device: ray queries and the per-frame trigger overlaps.
+//
+// Most colliders never move (the board's squares). Those that have kept still for a few passes
+// are filed in a grid over the ground plane by their bounds and stay there until they move; the
+// triggers (the tokens) are met only with the settled colliders of the cells they reach, with
+// the few colliders that are moving, and with each other.
 class Physics {
   public:
+    Physics() = default;
+    Physics(const Physics&) = delete;
+    Physics& operator=(const Physics&) = delete;
+
     void Register(Collider* c);
     void Unregister(Collider* c);
     // The nearest live collider the ray meets.
@@ -88,19 +113,31 @@ class Physics {
     // changes to the behaviours of both objects.
     void UpdateTriggers();
     const std::vector<Collider*>& colliders() const { return colliders_; }
+    // How many colliders are filed as settled (for tests).
+    size_t SettledCount() const { return settled_; }
+
+    // Passes a collider keeps its bounds before it is filed as settled.
+    static constexpr int SETTLE_PASSES = 8;
+    // Side of a grid cell in world units (about two board squares).
+    static constexpr float GRID_CELL = 4.0f;
+    // Cells along one side that a settled collider may cover; a larger one is met every pass.
+    static constexpr int GRID_SPAN = 16;
 
   private:
+    void File(Collider* c);
+    void Unfile(Collider* c);
+    std::vector<Collider*>& Cell(int x, int z);
+
     std::vector<Collider*> colliders_;
-    std::vector<std::pair<Collider*, Collider*>> touching_;  // (trigger, other)
+    uint64_t nextOrder_ = 0;
+    std::vector<std::pair<Collider*, Collider*>> touching_;      // (trigger, other)
+    std::unordered_map<uint64_t, std::vector<Collider*>> grid_;  // settled colliders by cell
+    std::vector<Collider*> large_;  // settled colliders wider than GRID_SPAN cells
+    size_t settled_ = 0;
+    uint64_t queries_ = 0;
     // Scratch of the trigger pass, kept to save allocations.
-    struct LiveCollider {
-        Collider* c = nullptr;
-        Vector3 center;
-        float radius = 0;
-    };
-    std::vector<LiveCollider> live_;
-    std::vector<size_t> triggers_;
-    std::vector<size_t> byX_;  // last frame's order along x, nearly sorted the next frame
+    std::vector<Collider*> triggers_;
+    std::vector<Collider*> moving_;  // live colliders that are not triggers and not settled
 };
 
 }  // namespace platform

@@ -84,10 +84,27 @@ bool Transform::IsChildOf(const Transform& other) const {
     return false;
 }
 
+namespace {
+// The StillScope open on this thread (0: none), and the last one handed out. Per thread, because
+// devices may be stepped on different threads.
+thread_local uint64_t stillScope = 0;
+thread_local uint64_t lastStillScope = 0;
+}  // namespace
+
+Transform::StillScope::StillScope() : outer_(stillScope) {
+    stillScope = ++lastStillScope;
+}
+
+Transform::StillScope::~StillScope() {
+    stillScope = outer_;
+}
+
 const Transform::WorldCache& Transform::World() const {
+    WorldCache& c = cache_;
+    if (stillScope != 0 && c.checkedIn == stillScope) return c;
+    c.checkedIn = stillScope;
     const WorldCache* up = parent_ ? &parent_->World() : nullptr;
     const uint64_t upVersion = up ? up->version : 0;
-    WorldCache& c = cache_;
     // Compared as bytes: cheaper than float compares, and a changed value always differs.
     if (c.valid && c.parent == parent_ && c.parentVersion == upVersion &&
         std::memcmp(&c.localPosition, &localPosition, sizeof(Vector3)) == 0 &&

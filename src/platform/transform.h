@@ -67,6 +67,20 @@ class Transform {
     // derive from it.
     uint64_t WorldVersion() const { return World().version; }
 
+    // While one lives on this thread, no transform may change: each works out (or checks) its
+    // world placement at most once, so that many queries down the same hierarchy cost one walk
+    // up it. The trigger pass holds one while it reads every collider's placement.
+    class StillScope {
+      public:
+        StillScope();
+        ~StillScope();
+        StillScope(const StillScope&) = delete;
+        StillScope& operator=(const StillScope&) = delete;
+
+      private:
+        uint64_t outer_;
+    };
+
     // Turns so that forward points at target.
     void LookAt(Vector3 target, Vector3 worldUp = Vector3::Up());
     // Turns by Euler angles in local space.
@@ -92,6 +106,7 @@ class Transform {
         Quaternion rotation;
         Vector3 scale;
         uint64_t version = 0;
+        uint64_t checkedIn = 0;  // the StillScope that last checked it, 0 for none
     };
     const WorldCache& World() const;
     mutable WorldCache cache_;

@@ -313,3 +313,90 @@ TEST_F(PhysicsTest, SphereAgainstRotatedBoxUsesTheBoxOrientation) {
         h.Step();
     }
 }
+
+TEST_F(PhysicsTest, SettledCollidersAreStillMetWhenThemselvesOrTheirParentsMove) {
+    // A board of squares under one parent, left alone long enough to be filed as settled, and a
+    // trigger resting on the square at x = 0.
+    GameObject* board = h->CreateObject("board");
+    std::vector<Probe*> squares;
+    for (int i = 0; i < 6; ++i) {
+        squares.push_back(Box("square" + std::to_string(i), {3.0f * i, 0, 0}, &board->transform));
+    }
+    GameObject* ball = h->CreateObject("ball");
+    ball->AddComponent<SphereCollider>()->isTrigger = true;
+    Probe* ballProbe = ball->AddComponent<Probe>();
+    h.Step(Physics::SETTLE_PASSES + 2);
+    EXPECT_EQ(h->physics.SettledCount(), squares.size());
+    ASSERT_EQ(ballProbe->entered.size(), 1u);
+    auto colliderOf = [&](int i) { return squares[i]->gameObject().GetComponent<BoxCollider>(); };
+    EXPECT_EQ(ballProbe->entered[0], colliderOf(0));
+
+    struct Case {
+        const char* name;
+        std::function<void()> move;
+        int touched;  // the square under the ball afterwards
+    };
+    const Case cases[] = {
+        {"the parent slides the squares along",
+         [&] {
+             board->transform.SetPosition({-3, 0, 0});
+         },
+         1},
+        {"the parent is scaled",
+         [&] {
+             board->transform.SetPosition({-12, 0, 0});
+             board->transform.localScale = {2, 1, 1};
+         },
+         2},
+        {"one square is moved under the ball",
+         [&] {
+             board->transform.SetPosition({0, 0, 100});
+             board->transform.localScale = {1, 1, 1};
+             squares[3]->transform().localPosition = {0, 0, -100};
+         },
+         3},
+        {"a collider's own centre moves under the ball",
+         [&] {
+             squares[3]->transform().localPosition = {9, 0, 0};
+             colliderOf(5)->center = {-15, 0, -100};
+         },
+         5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ballProbe->entered.clear();
+        ballProbe->exited.clear();
+        c.move();
+        h.Step();
+        ASSERT_EQ(ballProbe->entered.size(), 1u);
+        EXPECT_EQ(ballProbe->entered[0], colliderOf(c.touched));
+        EXPECT_EQ(ballProbe->exited.size(), 1u);
+        h.Step(Physics::SETTLE_PASSES + 2);  // settled again before the next case
+    }
+}
+
+TEST_F(PhysicsTest, EntersAreReportedInRegistrationOrderWhereverTheCollidersStand) {
+    // Two triggers and boxes scattered over the grid, registered in an order unlike their places.
+    std::vector<std::pair<Collider*, Collider*>> reported;
+    struct Recorder : Behaviour {
+        std::vector<std::pair<Collider*, Collider*>>* out = nullptr;
+        void OnTriggerEnter(Collider& other) override {
+            out->emplace_back(gameObject().GetComponent<Collider>(), &other);
+        }
+    };
+    const Vector3 places[] = {{30, 0, 0}, {-8, 0, 5}, {0, 0, 0}, {30.5f, 0, 0.2f}, {-8, 0, 5.5f}};
+    std::vector<Collider*> made;
+    for (int i = 0; i < 5; ++i) {
+        GameObject* o = h->CreateObject("o" + std::to_string(i));
+        o->transform.SetPosition(places[i]);
+        Collider* c = o->AddComponent<BoxCollider>();
+        c->isTrigger = i == 3 || i == 4;
+        o->AddComponent<Recorder>()->out = &reported;
+        made.push_back(c);
+    }
+    h.Step();
+    // Each touching pair tells its lower-registered side first, pairs in registration order.
+    const std::vector<std::pair<Collider*, Collider*>> expected = {
+        {made[0], made[3]}, {made[3], made[0]}, {made[1], made[4]}, {made[4], made[1]}};
+    EXPECT_EQ(reported, expected);
+}

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -24,6 +27,12 @@ class SdlMixer : public AudioBackend {
 
     // Starts SDL's audio and opens the sound device, or returns none with the reason in error.
     static std::unique_ptr<SdlMixer> Open(Log* log, std::string& error);
+    // Returns at once and opens the sound device on a worker thread (finding out that there is
+    // none can take a tenth of a second). Until it is open, sounds are dropped, except looping
+    // ones (the music), which start when it opens; if it cannot be opened, failed is called
+    // with the reason, on the worker thread, and every sound is dropped.
+    static std::unique_ptr<SdlMixer> Start(Log* log,
+                                           std::function<void(const std::string&)> failed);
     ~SdlMixer() override;
     SdlMixer(const SdlMixer&) = delete;
     SdlMixer& operator=(const SdlMixer&) = delete;
@@ -38,7 +47,9 @@ class SdlMixer : public AudioBackend {
     // True while the source's sound is on a channel.
     bool IsPlaying(const AudioSource& source) const;
     // How many clips are held as chunks.
-    int CachedClips() const { return static_cast<int>(chunks_.size()); }
+    int CachedClips() const;
+    // Waits until the sound device is open or known to be missing; true when it is open.
+    bool WaitUntilOpen();
 
     // A clip's samples in the mixer's format: resampled to RATE, the same on both channels,
     // interleaved signed 16-bit.
@@ -46,6 +57,17 @@ class SdlMixer : public AudioBackend {
 
   private:
     SdlMixer() = default;
+    enum class State { Opening, Open, Failed };
+    // A looping sound asked for before the device was open, with what it needs to start.
+    struct PendingLoop {
+        const AudioSource* source;
+        ClipPtr clip;
+        float volume;
+        bool mute;
+    };
+    // Starts SDL's audio and opens the device; the reason in error when it cannot.
+    bool OpenDevice(std::string& error);
+    void PlayOn(const AudioSource* source, const ClipPtr& clip, bool loop, float volume, bool mute);
     struct ChunkEntry {
         std::weak_ptr<const AudioClip> clip;
         std::vector<int16_t> samples;
@@ -54,9 +76,15 @@ class SdlMixer : public AudioBackend {
     Mix_Chunk* ChunkFor(const ClipPtr& clip);
     // The channel the source plays on, or -1.
     int ChannelOf(const AudioSource& source) const;
-    void ApplyVolume(int channel, const AudioSource& source);
+    static void ApplyVolume(int channel, float volume, bool mute);
 
-    Log* log_ = nullptr;
+    Log* log_ = nullptr;  // only from the main thread
+    // Guards everything below while the worker opens the device.
+    mutable std::mutex mutex_;
+    std::thread opener_;
+    State state_ = State::Opening;
+    std::vector<PendingLoop> pending_;
+    bool onWorker_ = false;  // the worker is starting the pending loops (and must not log)
     std::unordered_map<const AudioClip*, ChunkEntry> chunks_;
     std::vector<const AudioSource*> owners_;  // by channel
 };

@@ -103,3 +103,32 @@ TEST_F(SdlMixerTest, RunsOutOfNoChannels) {
     for (AudioSource* s : sources) s->Play();
     for (AudioSource* s : sources) EXPECT_TRUE(mixer->IsPlaying(*s));
 }
+
+TEST(SdlMixerStartTest, LoopsAskedForBeforeTheDeviceOpensStartWhenItDoes) {
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    test::Harness h;
+    bool failed = false;
+    auto started = SdlMixer::Start(&h->log, [&](const std::string&) { failed = true; });
+    SdlMixer* mixer = started.get();
+    h->SetAudioBackend(std::move(started));
+    // Asked for in the same instant: the device is most likely not open yet.
+    auto* shot = h->CreateObject("shot")->AddComponent<AudioSource>();
+    shot->clip = Tone("shot", 8000, 2);
+    auto* music = h->CreateObject("music")->AddComponent<AudioSource>();
+    music->clip = Tone("music", 8000, 1);
+    music->loop = true;
+    music->Play();
+    auto* stopped = h->CreateObject("stopped")->AddComponent<AudioSource>();
+    stopped->clip = Tone("stopped", 8000, 1);
+    stopped->loop = true;
+    stopped->Play();
+    stopped->Stop();
+    shot->Play();  // played or dropped, depending on how far the worker has come
+    ASSERT_TRUE(mixer->WaitUntilOpen());
+    EXPECT_FALSE(failed);
+    EXPECT_TRUE(mixer->IsPlaying(*music));
+    EXPECT_FALSE(mixer->IsPlaying(*stopped));
+    shot->Play();
+    EXPECT_TRUE(mixer->IsPlaying(*shot));
+    h->SetAudioBackend(std::make_unique<NullAudioBackend>());
+}
