@@ -58,6 +58,8 @@ std::unique_ptr<SdlMixer> SdlMixer::Start(Log* log,
             mixer->pending_.clear();
         }
         if (!open && failed) failed(error);
+        // SDL keeps per-thread state (its error text) for a thread it did not start; it goes here.
+        SDL_TLSCleanup();
     });
     return m;
 }
