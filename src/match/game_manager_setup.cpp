@@ -330,7 +330,10 @@ void GameManager::Update() {
         // While an end panel (or the pause panel) is up the advert stays due and opens the
         // moment it closes; the match clocks go on meanwhile.
         adTimer += dt;
-        if (adTimer > adTimerMax && !AdsManager::SomethingHoldsAdvertsBack(device())) {
+        // This match's own end panels are asked first: the search of the scene for every other
+        // gate is needed only when they do not hold the advert back already.
+        if (adTimer > adTimerMax && !HoldsAdvertsBack() &&
+            !AdsManager::SomethingHoldsAdvertsBack(device())) {
             adTimer = 0;
             if (AdsManager* ads = AdsManager::instance.Get().Get()) {
                 watchingAdRightNow = true;

@@ -43,8 +43,9 @@ Node* Node::GetNextNode(PlayerType colour) {
 void Node::AddPlayer(Token* token) {
     token->SetParentNode(&gameObject());
     players.push_back(token);
-    if (players.size() == 1) {
-        // The layout hangs under the square, so that it turns with the board.
+    if (players.size() == 2 && !stackLayout) {
+        // A stack's places: a lone token stands on the square itself. The layout hangs under the
+        // square, so that it turns with the board.
         stackLayout.Reset(device().Instantiate(stackLayoutTemplate, GetPosition(),
                                                transform().rotation(), &transform()));
     }
@@ -53,7 +54,7 @@ void Node::AddPlayer(Token* token) {
 
 void Node::RemovePlayer(Token* token) {
     std::erase(players, token);
-    if (players.empty() && stackLayout) {
+    if (players.size() < 2 && stackLayout) {
         device().Destroy(stackLayout.Get());
         stackLayout.Reset(nullptr);
     }

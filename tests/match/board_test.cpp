@@ -89,13 +89,17 @@ TEST_F(BoardFixture, StacksTakeTheirLayoutAndScale) {
             EXPECT_NEAR(body.localScale.x, factor, 0.01f) << tokens << " tokens";
         }
     }
-    // The layout exists exactly while the square holds tokens.
+    // The layout exists exactly while the square holds a stack.
     for (Token* t : std::vector<Token*>(square->players)) square->RemovePlayer(t);
     h.Step();
     EXPECT_FALSE(square->stackLayout);
     EXPECT_EQ(h->Find("StackLayout"), nullptr);
     Place(*all[0], square);
+    EXPECT_FALSE(square->stackLayout) << "a lone token stands on the square itself";
+    Place(*all[1], square);
     EXPECT_TRUE(square->stackLayout);
+    square->RemovePlayer(all[1]);
+    EXPECT_FALSE(square->stackLayout);
 }
 
 TEST_F(BoardFixture, PathMarkingOfASixVisitsSevenSquaresAndFollowsTheEntrance) {
