@@ -89,19 +89,6 @@ std::string Expect(const std::string& e) {
     return e;
 }
 
-Json MembersJson(const std::vector<MatchRecord::SeatPlayer>& members) {
-    Json list = Json::array();
-    for (const MatchRecord::SeatPlayer& m : members) {
-        Json j;
-        j["seat"] = ToString(m.seat);
-        j["name"] = m.name;
-        j["remote"] = m.remote;
-        j["party"] = m.party;
-        list.push_back(j);
-    }
-    return list;
-}
-
 // Reads the members of an online setup line into s (its seats and local seat read already);
 // what is wrong with them, or empty.
 std::string ReadMembers(const Json& list, ReplaySetup& s) {
@@ -389,7 +376,8 @@ void Replay::Heard(const std::string& line) {
         same("seats", seats);
         same("localSeat", ToString(setup_.localSeat));
         same("first", ToString(setup_.first));
-        if (!setup_.members.empty()) same("members", MembersJson(setup_.members));
+        if (!setup_.members.empty())
+            same("members", Json(MatchRecord::MembersJson(setup_.members)));
         if (!differ.empty()) {
             std::string keys;
             for (const std::string& k : differ) keys += (keys.empty() ? "" : ", ") + k;

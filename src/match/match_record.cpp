@@ -75,19 +75,21 @@ void MatchRecord::WriteSetup(GameMode mode, MatchVariant variant,
     j["safe"] = safe;
     j["seed"] = seed_;
     if (board >= 0) j["board"] = board;
-    if (!players.empty()) {
-        Json list = Json::array();
-        for (const SeatPlayer& p : players) {
-            Json m;
-            m["seat"] = ToString(p.seat);
-            m["name"] = p.name;
-            m["remote"] = p.remote;
-            m["party"] = p.party;
-            list.push_back(m);
-        }
-        j["members"] = list;
-    }
+    if (!players.empty()) j["members"] = MembersJson(players);
     Write(j.dump());
+}
+
+Json MatchRecord::MembersJson(const std::vector<SeatPlayer>& players) {
+    Json list = Json::array();
+    for (const SeatPlayer& p : players) {
+        Json m;
+        m["seat"] = ToString(p.seat);
+        m["name"] = p.name;
+        m["remote"] = p.remote;
+        m["party"] = p.party;
+        list.push_back(m);
+    }
+    return list;
 }
 
 void MatchRecord::Roll(PlayerType seat, int value) {

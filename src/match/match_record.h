@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "match/match_events.h"
 #include "match/match_types.h"
 #include "platform/device_static.h"
@@ -57,6 +59,8 @@ class MatchRecord {
     // The first report of a match's end is recorded; later ones are passed on only.
     static void End(const std::vector<PlayerType>& order, MatchEndReason reason);
 
+    // The setup line's list of who plays each seat (also what a replay checks it against).
+    static nlohmann::ordered_json MembersJson(const std::vector<SeatPlayer>& players);
     // A token's position along its own path: -1 in its yard .. 56 on its goal.
     static int PathPosition(const Token& token);
     // The name of the square a token stands on ("yard" in its yard).
