@@ -15,10 +15,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Bottom up; docs/architecture.md draws the same order. server/ sits on platform/ alone.
+// Bottom up; docs/architecture.md draws the same order. rules/ (the board on plain numbers) stands
+// beside platform/ and includes nothing of ours; server/ sits on those two alone.
 const std::map<std::string, int> LAYERS = {
-    {"platform", 0}, {"core", 1}, {"services", 2}, {"match", 3},  {"template", 4}, {"portal", 5},
-    {"online", 6},   {"ui", 7},   {"assets", 8},   {"scenes", 9}, {"server", 1},   {"app", 10},
+    {"rules", 0},    {"platform", 0}, {"core", 1},   {"services", 2}, {"match", 3},
+    {"template", 4}, {"portal", 5},   {"online", 6}, {"ui", 7},       {"assets", 8},
+    {"scenes", 9},   {"server", 1},   {"app", 10},
 };
 
 TEST(LayersTest, NoIncludeReachesALayerAbove) {
@@ -42,9 +44,10 @@ TEST(LayersTest, NoIncludeReachesALayerAbove) {
             if (!std::regex_search(line, m, include)) continue;
             const auto target = LAYERS.find(m[1].str());
             if (target == LAYERS.end() || target->first == folder) continue;
-            // server/ and the game meet only in app/ (the embedded service).
-            const bool sideways = (folder == "server") != (target->first == "server") &&
-                                  folder != "app" && target->first != "platform";
+            // server/ and the game meet only in app/ (the embedded service) and in the rules.
+            const bool shared = target->first == "platform" || target->first == "rules";
+            const bool sideways =
+                (folder == "server") != (target->first == "server") && folder != "app" && !shared;
             if (target->second > own->second || sideways) {
                 upward.push_back(fs::relative(p, src).string() + ":" + std::to_string(n) + " " +
                                  folder + " -> " + target->first);

@@ -10,8 +10,8 @@
 
 #include "match/match_events.h"
 #include "match/match_record.h"
-#include "match/match_types.h"
 #include "platform/input.h"
+#include "rules/match_types.h"
 
 class GameManager;
 

@@ -1,12 +1,12 @@
 #include "app/robot.h"
 
 #include "match/board_positions.h"
-#include "match/board_rules.h"
 #include "match/dice_cube.h"
 #include "match/game_manager.h"
 #include "match/node.h"
 #include "match/roll_dice_button.h"
 #include "match/spawn_node.h"
+#include "rules/board_rules.h"
 
 namespace {
 // How long the robot reads a panel before it answers.

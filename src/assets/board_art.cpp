@@ -11,10 +11,10 @@
 #include "assets/piece_art.h"
 #include "assets/procedural_art.h"
 #include "match/board_layout.h"
-#include "match/board_rules.h"
-#include "match/match_types.h"
 #include "platform/camera.h"
 #include "platform/log.h"
+#include "rules/board_rules.h"
+#include "rules/match_types.h"
 #include "ui/rotator.h"
 
 namespace assets {

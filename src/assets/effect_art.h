@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "match/match_types.h"
 #include "platform/behaviour.h"
 #include "platform/math.h"
 #include "platform/prefab.h"
 #include "platform/render.h"
+#include "rules/match_types.h"
 
 namespace assets {
 

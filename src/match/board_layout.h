@@ -1,7 +1,7 @@
 #pragma once
 
-#include "match/board_rules.h"
-#include "match/match_types.h"
+#include "rules/board_rules.h"
+#include "rules/match_types.h"
 
 // Where the board's squares lie: the classic cross on a 15 x 15 grid. The scene builder places
 // the squares by it and the artwork draws the board from it, so the two always agree.

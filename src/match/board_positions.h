@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "match/board_rules.h"
+#include "rules/board_rules.h"
 
 class Player;
 class Token;

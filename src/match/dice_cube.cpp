@@ -1,5 +1,7 @@
 #include "match/dice_cube.h"
 
+#include <optional>
+
 #include "match/game_manager.h"
 #include "platform/device.h"
 #include "platform/net/network_view.h"
@@ -27,6 +29,31 @@ platform::Routine DiceCube::Roll(int fixValue, std::function<void()> callback) {
     }
     // The six hint answers the six that was rolled, not a six that tumbled past on the way.
     if (value == 6 && gm) gm->CheckForTutorial2();
+    isRolling = false;
+    if (gm) gm->OnRollFinished(value);
+}
+
+platform::Routine DiceCube::RollToRoomValue(bool ownRoll) {
+    GameManager* gm = GameManager::instance.Get().Get();
+    isRolling = true;
+    if (gm) gm->OnRollStarted();
+    const int roll = gm ? gm->rollsPlayed() : 0;
+    std::optional<int> landing;
+    for (int step = 0;; ++step) {
+        // The faces tumble freely and the last one is the value; a value still on its way keeps
+        // the die tumbling until it arrives.
+        if (step >= iterations - 1 && gm) landing = gm->ValueOfRoll(roll);
+        value = landing ? *landing : device().cosmeticRandom.Range(1, 7);
+        DiceAnimPlay();
+        SetValue(value - 1);
+        if (ownRoll) AnnounceFace(value - 1);
+        co_await platform::WaitForSeconds{iterationDelay};
+        if (landing || !gm || gm->gameOver) break;
+        // Something else the room sent comes first (a departure that may end the turn or the
+        // match): the die lets it through, and a value that follows is taken as it comes.
+        if (step >= iterations - 1 && gm->HasWaitingRoomInputs()) break;
+    }
+    if (ownRoll && value == 6 && gm) gm->CheckForTutorial2();
     isRolling = false;
     if (gm) gm->OnRollFinished(value);
 }

@@ -21,6 +21,10 @@ class DiceCube : public platform::Behaviour {
     // Rolls: fixValue -1 is a free roll, whose callback runs for every six drawn; any other value
     // is shown at every step.
     platform::Routine Roll(int fixValue, std::function<void()> callback);
+    // Online: tumbles until the room's value for the roll under way is here (the room service
+    // draws every value) and lands on it. ownRoll: this device rolled, so the other members are
+    // shown its faces; otherwise the device shows a roll that another member made.
+    platform::Routine RollToRoomValue(bool ownRoll);
     // The tumble and its sound.
     void DiceAnimPlay();
     // Shows face faceIndex (0..5) and hides the others.

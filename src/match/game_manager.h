@@ -13,7 +13,6 @@
 #include "match/match_events.h"  // Required for: MatchEndReason [EndGame]
 #include "match/match_record.h"
 #include "match/match_settings.h"
-#include "match/match_types.h"
 #include "match/party_stickers.h"
 #include "match/player.h"
 #include "platform/behaviour.h"
@@ -23,6 +22,7 @@
 #include "platform/ref.h"
 #include "platform/render.h"
 #include "platform/routine.h"
+#include "rules/match_types.h"
 #include "services/advert_gate.h"
 
 namespace platform {
@@ -216,6 +216,10 @@ class GameManager : public platform::Behaviour,
                            bool lateFromASeat = false) const;
     // True when the call came from the host; otherwise logs and refuses.
     static bool SentByHost(const platform::net::CallInfo& info, const std::string& call);
+    // True when the current seat's token may move with the die value now showing; otherwise logs
+    // and refuses.
+    bool MayMoveWithThisValue(const platform::net::CallInfo& info, const std::string& call,
+                              int tokenId) const;
 
     // Handlers of the room's calls (see online/match_sync.cpp for who may send which).
     void SetDiceValue(int value);
@@ -255,6 +259,14 @@ class GameManager : public platform::Behaviour,
     };
     // An input has arrived from the room: it is played now or once the board is at rest.
     void TakeRoomInput(const RoomInput& input);
+    // Online a roll asks the room service for its value, which it draws and sends to every
+    // member; the die tumbles meanwhile (DiceCube::RollToRoomValue). The host's roll for an idle
+    // seat asks for an automatic value.
+    void AskForValue();
+    // The value the room has sent for that roll and that the turn will take, once it is here.
+    std::optional<int> ValueOfRoll(int roll) const;
+    // True while inputs from the room wait for the board to come to rest.
+    bool HasWaitingRoomInputs() const { return nextRoomInput_ < roomInputs_.size(); }
     // Plays the waiting inputs while the board is at rest.
     void PlayRoomInputs();
     // The die values played so far in this match: a value is sent with the count it was rolled
@@ -467,6 +479,7 @@ class GameManager : public platform::Behaviour,
     bool playingRoomInputs_ = false;
     int rollsPlayed_ = 0;
     int rollStartedAt_ = 0;         // rollsPlayed_ when this device's die began to roll
+    int landedForRoll_ = -1;        // the roll whose value this device's die last landed on
     bool choiceAnnounced_ = false;  // this device has sent the choice for the present value
     // Plays one input (it is checked here, on every device alike); false: it waits for rest.
     bool PlayRoomInput(const RoomInput& input);

@@ -1,8 +1,8 @@
 // Automatic play: the token choice of computer seats (and, online, of idle members).
 #include "match/board_positions.h"
-#include "match/board_rules.h"
 #include "match/dice_cube.h"
 #include "match/game_manager.h"
+#include "rules/board_rules.h"
 
 bool GameManager::CurrentSeatPlaysAutomatically() const {
     if (!currentPlayer || replaying.Get()) return false;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/screen_fader.h"
+#include "match/board_positions.h"
 #include "match/dice_cube.h"
 #include "match/game_manager.h"
 #include "match/match_record.h"
@@ -14,6 +15,7 @@
 #include "platform/device.h"
 #include "platform/net/network_view.h"
 #include "platform/ui/image.h"
+#include "rules/board_rules.h"
 #include "services/ads_manager.h"
 
 using platform::net::Buffering;
@@ -158,24 +160,39 @@ CallOptions ThroughTheService(Buffering buffering = Buffering::None) {
 }
 }  // namespace
 
-void GameManager::SetMove() {
-    if (!dice) return;
-    if (InOnlineRoom()) {
-        networkView->Call("SetDiceValue", ThroughTheService(), dice->value, rollStartedAt_);
-    } else {
-        SetDiceValue(dice->value);
+void GameManager::AskForValue() {
+    if (!InOnlineRoom() || !dice) return;
+    // The value 0 asks the service to draw it; the call comes back to every member with it.
+    const char* call = automaticallyRollAndPlay ? "SetDiceValueAutomaticallyRPC" : "SetDiceValue";
+    networkView->Call(call, ThroughTheService(), 0, rollsPlayed_);
+    dice->StartCoroutine(dice->RollToRoomValue(true));
+}
+
+std::optional<int> GameManager::ValueOfRoll(int roll) const {
+    const auto member =
+        currentPlayer ? GetPlayerIdFromPlayerType(currentPlayer->playerType) : std::nullopt;
+    for (size_t i = nextRoomInput_; i < roomInputs_.size(); ++i) {
+        const RoomInput& in = roomInputs_[i];
+        if (in.roll != roll) continue;
+        // The one the turn will take: the host's automatic value, or the current seat's own.
+        if (in.kind == RoomInputKind::AutoValue && in.fromHost) return in.arg;
+        if (in.kind == RoomInputKind::Value && member && member->actorNumber == in.sender)
+            return in.arg;
     }
+    return std::nullopt;
+}
+
+void GameManager::SetMove() {
+    // In a room the value came from the room service when the roll began; a played-back match
+    // has no room, and the value the die shows is the roll.
+    if (!dice || InOnlineRoom()) return;
+    SetDiceValue(dice->value);
 }
 
 void GameManager::SetMoveAutomatically() {
     automaticallyRollAndPlay = false;
-    if (!dice) return;
-    if (InOnlineRoom()) {
-        networkView->Call("SetDiceValueAutomaticallyRPC", ThroughTheService(), dice->value,
-                          rollStartedAt_);
-    } else {
-        SetDiceValueAutomaticallyRPC(dice->value);
-    }
+    if (!dice || InOnlineRoom()) return;
+    SetDiceValueAutomaticallyRPC(dice->value);
 }
 
 void GameManager::UpdateTimerRPC(float fill) {
@@ -403,6 +420,20 @@ void GameManager::PlayRoomInputs() {
     playingRoomInputs_ = false;
 }
 
+bool GameManager::MayMoveWithThisValue(const CallInfo& info, const std::string& call,
+                                       int tokenId) const {
+    // A device that announces a move the rules forbid (a token home already, one in its yard
+    // without a six, a move past the goal) is refused alike on every device.
+    const int value = dice ? dice->value : 0;
+    if (currentPlayer && tokenId >= 1 && tokenId <= TOKENS_PER_PLAYER &&
+        rules::CanMove(SeatPositions(*currentPlayer)[tokenId - 1], value)) {
+        return true;
+    }
+    Debug::LogWarning("Dropped \"" + call + "\" from " + Who(info) + ": token " +
+                      std::to_string(tokenId) + " cannot move with a " + std::to_string(value));
+    return false;
+}
+
 bool GameManager::PlayRoomInput(const RoomInput& input) {
     // At rest: a move runs to its end and this device's die lands first, so that the turn the
     // input finds is the same on every device.
@@ -424,6 +455,13 @@ bool GameManager::PlayRoomInput(const RoomInput& input) {
             if (automatic ? !SentByHost(info, call) : !SentByCurrentSeat(info, call)) return true;
             if (input.roll != rollsPlayed_ || !AwaitsValue())
                 return late(call, "that roll has its value already");
+            // Every member sees the die tumble to the value: the roller's die is tumbling
+            // already, the others' tumbles now. A device that is behind the room (back from a
+            // dropped connection) plays on at once.
+            if (dice && landedForRoll_ != input.roll && nextRoomInput_ + 1 >= roomInputs_.size()) {
+                dice->StartCoroutine(dice->RollToRoomValue(false));
+                return false;
+            }
             ++rollsPlayed_;
             choiceAnnounced_ = false;
             if (automatic) {
@@ -440,6 +478,7 @@ bool GameManager::PlayRoomInput(const RoomInput& input) {
             if (automatic ? !SentByHost(info, call) : !SentByCurrentSeat(info, call)) return true;
             if (input.roll != rollsPlayed_ || phase_ != TurnPhase::Choosing)
                 return late(call, "that roll has its move already");
+            if (!automatic && !MayMoveWithThisValue(info, call, input.arg)) return true;
             if (automatic) {
                 BeginTurnToPlayAutomaticallyRPC();
             } else {
@@ -567,7 +606,11 @@ void GameManager::SetDiceValue(int value) {
     if (playerTime) playerTime->SetFillAmount(1);
     canPlayToken = true;
     actionTaken = false;
-    if (dice) dice->value = value;
+    if (dice) {
+        dice->value = value;
+        dice->SetValue(value -
+                       1);  // the face the die landed on, or one a catching-up device skipped
+    }
     BeginTurn();
 }
 
@@ -583,7 +626,11 @@ void GameManager::SetDiceValueAutomaticallyRPC(int value) {
     canPlayToken = true;
     playTurnAutomatically = true;
     actionTaken = false;
-    if (dice) dice->value = value;
+    if (dice) {
+        dice->value = value;
+        dice->SetValue(value -
+                       1);  // the face the die landed on, or one a catching-up device skipped
+    }
     if (currentPlayer) MatchRecord::Auto(currentPlayer->playerType, "roll");
     BeginTurn();
 }

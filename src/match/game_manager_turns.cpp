@@ -108,6 +108,7 @@ void GameManager::OnRollFinished(int value) {
     if (gameMode.Get() != GameMode::online) {
         BeginTurn();
     } else {
+        landedForRoll_ = rollStartedAt_;
         if (automaticallyRollAndPlay) {
             SetMoveAutomatically();
         } else {

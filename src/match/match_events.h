@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "match/match_types.h"
 #include "platform/device_static.h"
+#include "rules/match_types.h"
 
 // The shorter matches against the computer: none, the timed one or the turn-limited one.
 enum class MatchVariant : int32_t { none = 0, timed = 1, turns = 2 };

@@ -9,8 +9,8 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "match/match_events.h"
-#include "match/match_types.h"
 #include "platform/device_static.h"
+#include "rules/match_types.h"
 
 class Token;
 class Player;

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "match/match_types.h"  // Required for: GameMode
+#include "rules/match_types.h"  // Required for: GameMode
 
 // The theme on the menu's carousel. It picks the match scene, the words of the results and the
 // lobby's room names; Cricket is shown but has no play menu.

@@ -3,13 +3,13 @@
 #include <array>
 #include <vector>
 
-#include "match/board_rules.h"
-#include "match/match_types.h"
 #include "platform/behaviour.h"
 #include "platform/device.h"
 #include "platform/math.h"
 #include "platform/ref.h"
 #include "platform/render.h"
+#include "rules/board_rules.h"
+#include "rules/match_types.h"
 
 class GameManager;
 class Token;

@@ -4,6 +4,7 @@
 #include "match/game_manager.h"
 #include "platform/device.h"
 #include "platform/ui/image.h"
+#include "rules/die_rules.h"
 
 void RollDiceButton::Start() {
     gm_ = GameManager::instance.Get().Get();
@@ -74,42 +75,47 @@ void RollDiceButton::DiceRollBtn() {
     }
 }
 
+namespace {
+// The device's random numbers as the die's rules draw them.
+class DeviceDraws : public rules::DieDraws {
+  public:
+    explicit DeviceDraws(platform::Random& random) : random_(random) {}
+    int Range(int low, int high) override { return random_.Range(low, high); }
+    float Unit() override { return random_.value(); }
+
+  private:
+    platform::Random& random_;
+};
+}  // namespace
+
 void RollDiceButton::RolllDiceRPC() {
     if (!gm_ || !diceCube) return;
     // Passive from now on: a second tap or roll-button press handled in this same frame, before
     // Update looks at the match again, must not start a second roll.
     isInteractive = false;
+    if (gm_->InOnlineRoom()) {
+        // Online the room service draws the value; the die tumbles until it is here.
+        gm_->AskForValue();
+        return;
+    }
     std::shared_ptr<Player> seat = gm_->GetPlayerFromPlayerType(playerType);
     const int d = seat ? seat->GetStepsFromNextEnemy() : -1;
-    int fixValue = -1;
+    DeviceDraws draws(device().random);
+    rules::DieAllowance allowance{guaranteedDiceRollValue, currentDiceRolls};
+    const int fixValue = rules::FixedValue(allowance, d, draws);
+    guaranteedDiceRollValue = allowance.guaranteed;
+    currentDiceRolls = allowance.counted;
     std::function<void()> callback;
-    if (d == -1) {
-        ++currentDiceRolls;
-        if (currentDiceRolls > guaranteedDiceRollValue) {
-            currentDiceRolls = 0;
-            guaranteedDiceRollValue = device().random.Range(lowerGuaranteedDiceRollValue,
-                                                            upperGuaranteedDiceRollValue + 1);
-            fixValue = 6;
-        } else {
-            callback = [this] { ResetRiggedRandomValues(); };
-        }
-    } else {
-        const float r = device().random.value();
-        if (r <= percentageToKillEnemy) {
-            fixValue = d;
-        } else {
-            // One of the five other faces, drawn uniformly.
-            fixValue = device().random.Range(1, 6);
-            if (fixValue >= d) ++fixValue;
-        }
-    }
+    if (fixValue == -1) callback = [this] { ResetRiggedRandomValues(); };
     StartCoroutine(diceCube->Roll(fixValue, std::move(callback)));
 }
 
 void RollDiceButton::ResetRiggedRandomValues() {
-    currentDiceRolls = 0;
-    guaranteedDiceRollValue =
-        device().random.Range(lowerGuaranteedDiceRollValue, upperGuaranteedDiceRollValue + 1);
+    DeviceDraws draws(device().random);
+    rules::DieAllowance allowance;
+    rules::RefreshAllowance(allowance, draws);
+    guaranteedDiceRollValue = allowance.guaranteed;
+    currentDiceRolls = allowance.counted;
 }
 
 void RollDiceButton::PlayTurnAutomaticallyOnline() {

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "match/match_types.h"
 #include "platform/animator.h"
 #include "platform/behaviour.h"
 #include "platform/physics.h"
+#include "rules/die_rules.h"
+#include "rules/match_types.h"
 
 class DiceCube;
 class GameManager;
@@ -12,9 +13,9 @@ class GameManager;
 // roll, rolls when tapped (a computer seat at once), and chooses the die's value in advance.
 class RollDiceButton : public platform::Behaviour {
   public:
-    static constexpr int lowerGuaranteedDiceRollValue = 4;
-    static constexpr int upperGuaranteedDiceRollValue = 8;
-    static constexpr float percentageToKillEnemy = 0.33f;
+    static constexpr int lowerGuaranteedDiceRollValue = rules::LOWER_GUARANTEE;
+    static constexpr int upperGuaranteedDiceRollValue = rules::UPPER_GUARANTEE;
+    static constexpr float percentageToKillEnemy = rules::KILL_SHARE;
 
     PlayerType playerType = PlayerType::RED;
     DiceCube* diceCube = nullptr;

@@ -4,9 +4,9 @@
 #include <functional>
 #include <string>
 
-#include "match/match_types.h"
 #include "platform/behaviour.h"
 #include "platform/render.h"
+#include "rules/match_types.h"
 
 namespace platform {
 class Image;

@@ -3,13 +3,13 @@
 #include <string>
 #include <string_view>
 
-#include "match/board_rules.h"
-#include "match/match_types.h"
+#include "rules/board_rules.h"
+#include "rules/match_types.h"
 
 // How the squares of the board are named: T0..T51 along the direction of play (T0 is RED's
 // start square, GREEN's is T13, YELLOW's T26, BLUE's T39), H-<COLOUR>-1..5 up a home column and
 // G-<COLOUR> for a goal; yard slots are Y-<COLOUR>-1..4. Positions along a colour's path are
-// those of match/board_rules.h. The names are for people, records and tests: the rules work on
+// those of rules/board_rules.h. The names are for people, records and tests: the rules work on
 // the numbers.
 namespace squares {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "match/match_types.h"
 #include "platform/game_object.h"
 #include "platform/math.h"
+#include "rules/match_types.h"
 
 class Node;
 class SpawnNode;

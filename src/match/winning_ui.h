@@ -2,10 +2,10 @@
 
 #include <array>
 
-#include "match/match_types.h"
 #include "platform/animator.h"
 #include "platform/behaviour.h"
 #include "platform/routine.h"
+#include "rules/match_types.h"
 
 namespace platform {
 class Text;

@@ -4,16 +4,16 @@
 #include <string>
 
 #include "match/board_layout.h"
-#include "match/board_rules.h"
-#include "match/match_types.h"
 #include "match/square_names.h"
 #include "platform/device.h"
+#include "rules/board_rules.h"
+#include "rules/match_types.h"
 
 class Node;
 class SpawnNode;
 
 // The classic cross: 52 track squares, a home column of 5 squares and a goal per colour, and
-// four yard slots per colour, named as in match/square_names.h and linked as match/board_rules.h
+// four yard slots per colour, named as in match/square_names.h and linked as rules/board_rules.h
 // has it.
 namespace board {
 

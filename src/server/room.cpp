@@ -5,8 +5,8 @@
 
 namespace server {
 
-Room::Room(std::string name, wire::RoomOptions options)
-    : name_(std::move(name)), options_(std::move(options)) {}
+Room::Room(std::string name, wire::RoomOptions options, uint64_t refereeSeed)
+    : referee(refereeSeed), name_(std::move(name)), options_(std::move(options)) {}
 
 void Room::SetFlags(bool isOpen, bool isVisible) {
     options_.isOpen = isOpen;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/net/wire.h"
+#include "server/referee.h"
 
 namespace server {
 
@@ -44,7 +45,8 @@ class Room {
         wire::Bytes bytes;  // the encoded delivery, stamped when it was made
     };
 
-    Room(std::string name, wire::RoomOptions options);
+    // refereeSeed: where the room's die draws from (see Referee).
+    Room(std::string name, wire::RoomOptions options, uint64_t refereeSeed = 0);
 
     const std::string& name() const { return name_; }
     const wire::RoomOptions& options() const { return options_; }
@@ -99,6 +101,8 @@ class Room {
 
     // Set once a full buffer was reported, so the log says it once per room.
     bool bufferFullReported = false;
+    // Follows the match played here: draws the die values and refuses what the rules forbid.
+    Referee referee;
 
   private:
     // The lowest actor number of the members who are there, else of those away; 0 if none.

@@ -164,7 +164,13 @@ void RoomService::OnCreate(Peer& p, const std::string& name, const wire::RoomOpt
     if (static_cast<int>(rooms_.size()) >= limits_.maxRooms) {
         return Fail(p, op, ErrorCode::TooManyRooms, "the server holds as many rooms as it may");
     }
-    rooms_.emplace_back(name, options);
+    // The die's seed stays on the service: nobody can work out a roll before it is drawn.
+    const uint64_t seed = limits_.refereeSeed != 0
+                              ? limits_.refereeSeed + roomsMade_
+                              : (static_cast<uint64_t>(random_()) << 32) ^ random_();
+    ++roomsMade_;
+    rooms_.emplace_back(name, options, seed);
+    rooms_.back().referee.enforces = limits_.referee;
     roomsByName_[name] = std::prev(rooms_.end());
     log_.Info(Describe(p) + " created room '" + wire::Printable(name) + "'" +
               (options.theme.empty() ? "" : " of theme '" + wire::Printable(options.theme) + "'"));
@@ -459,6 +465,19 @@ void RoomService::OnCall(Peer& p, wire::Call& m) {
     }
     Room& room = *p.room;
     bool isMaster = room.masterActor() == p.actor;
+    // The referee sees every call first: it fills in the die values asked for and stops what
+    // the rules forbid before anyone gets it.
+    if (const Referee::Verdict verdict = room.referee.Inspect(p.actor, isMaster, m);
+        verdict.kind != Referee::Verdict::Kind::Relay && room.referee.enforces) {
+        const std::string line = Describe(p) + ": call '" + wire::Printable(m.name) +
+                                 "' refused by the referee: " + verdict.why;
+        if (verdict.kind == Referee::Verdict::Kind::Late) {
+            log_.Info(line);
+        } else {
+            log_.Warning(line);
+        }
+        return;
+    }
     // Encoded once for every recipient and the room's copy, into storage kept between calls.
     wire::Bytes& bytes = callBytes_;
     wire::EncodeInto(wire::CallDelivery{p.actor, isMaster, m.viewId, m.name, std::move(m.args)},

@@ -46,6 +46,13 @@ struct ServiceLimits {
     // Deliveries held for a member that rejoined until the master's picture of the match
     // reaches it, in bytes; beyond that it cannot be brought up to date and is closed.
     size_t maxHeldBytesPerMember = 1024 * 1024;
+    // Where the referees' dice draw from: 0 for the operating system's random source (each room
+    // its own seed); any other number makes every room's die repeat for tests (room k of the
+    // service draws from this number plus k).
+    uint64_t refereeSeed = 0;
+    // Off only where a test shows what the devices themselves refuse: the referees still draw the
+    // values asked for, but relay whatever they would refuse (see Referee::enforces).
+    bool referee = true;
 };
 
 // The room service without its transport: the lobby, rooms, master rules and call relay. It
@@ -163,6 +170,7 @@ class RoomService {
         double until = 0;
     };
     std::vector<HeldSeat> heldSeats_;
+    uint64_t roomsMade_ = 0;
     std::random_device random_;  // the operating system's source: tokens must not be guessable
 };
 

@@ -1,5 +1,5 @@
 // The board rules on plain positions, without a scene.
-#include "match/board_rules.h"
+#include "rules/board_rules.h"
 
 #include <optional>
 #include <vector>

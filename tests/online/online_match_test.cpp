@@ -8,8 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "app/robot.h"
+#include "match/board_positions.h"
+#include "match/dice_cube.h"
 #include "match/game_manager.h"
 #include "match/match_record.h"
+#include "match/roll_dice_button.h"
 #include "online/match_sync.h"
 #include "platform/ads/ads_sdk.h"
 #include "platform/net/net_fixture.h"
@@ -68,6 +71,7 @@ class OnlineMatchTest : public nettest::NetFixture {
     // of play reach the service within milliseconds: its flood limit must not count them. On the
     // in-memory network the service counts game seconds, and its limits stand.
     void ConfigureServer(server::ServerOptions& options) override {
+        options.limits.referee = Referee();
         if (!RealNetwork()) return;
         options.limits.messagesPerSecond = options.limits.messageBurst = 1e9;
         options.limits.bytesPerSecond = options.limits.byteBurst = 1e12;
@@ -243,6 +247,20 @@ class OnlineMatchTest : public nettest::NetFixture {
         }
     }
 
+    // Whether the room service referees the match (it always does in the game).
+    virtual bool Referee() const { return true; }
+
+    // A call to every member through the service, from that member's match, for the roll the
+    // member's device is at.
+    template <typename... Args>
+    void Announce(Seat& s, const std::string& call, Args... args) {
+        Device::Scope scope(s.member->device());
+        CallOptions o;
+        o.target = Target::All;
+        o.viaServer = true;
+        Gm(s)->networkView->Call(call, o, args...);
+    }
+
     std::vector<std::unique_ptr<Seat>> seats;
     bool phaseFault_ = false;
 };
@@ -265,9 +283,16 @@ TEST_F(OnlineMatchOverEnetTest, TwoDevicesSeeTheSameMatch) {
     PlayWholeMatch(2);
 }
 
-// A member that is not the host cannot set the match up, and one whose seat is not the current
-// seat cannot roll or move for it: every device drops such calls with a warning.
-TEST_F(OnlineMatchTest, ForgedCallsAreDroppedEverywhere) {
+// What every device refuses by itself, shown with a room service that does not referee (the
+// game's own service always does; see below): a member that is not the host cannot set the match
+// up or run the advert break, one whose seat is not the current seat cannot roll or move for it,
+// and the current seat cannot move a token the rules do not let move or move twice for one roll.
+class OnlineMatchWithoutRefereeTest : public OnlineMatchTest {
+  protected:
+    bool Referee() const override { return false; }
+};
+
+TEST_F(OnlineMatchWithoutRefereeTest, ForgedCallsAreDroppedOnEveryHonestDevice) {
     Room(2);
     StartMatch();
     // Let the guest forge while it is the host's seat's turn.
@@ -312,6 +337,175 @@ TEST_F(OnlineMatchTest, ForgedCallsAreDroppedEverywhere) {
     EXPECT_EQ(seats[0]->lines.size(), before);
     EXPECT_EQ(host->players.size(), 2u);
     EXPECT_EQ(host->currentPlayer->playerType, PlayerType::RED);
+}
+
+// A modified client that names its own values (which the referee would never let through) and
+// then moves what the rules forbid: every honest device refuses the same moves, with a warning
+// naming the sender, and the boards stay alike.
+TEST_F(OnlineMatchWithoutRefereeTest, MovesTheRulesForbidAreRefusedOnEveryDevice) {
+    Room(2);
+    StartMatch();
+    seats[1]->playing = false;  // the guest's seat never rolls by itself
+    ASSERT_TRUE(UntilTurnOf(PlayerType::YELLOW));
+    for (auto& s : seats) {
+        s->playing = false;
+        Gm(*s)->timeLimit = 1e6f;  // no time-outs while the guest forges
+    }
+    Seat& guest = *seats[1];
+    auto settle = [&] { RoundsFor(4, [] { return false; }); };
+    auto value = [&](int v) {
+        Announce(guest, "SetDiceValue", v, Gm(guest)->rollsPlayed());
+        settle();
+    };
+    auto choose = [&](int token, const char* call = "IsInteract") {
+        Announce(guest, call, token, Gm(guest)->rollsPlayed());
+        settle();
+    };
+    auto positions = [&](Seat& s) {
+        return SeatPositions(*Gm(s)->GetPlayerFromPlayerType(PlayerType::YELLOW));
+    };
+    // Token 1 out, then a second move for the same six: refused as that roll's move is made.
+    value(6);
+    const int roll = Gm(guest)->rollsPlayed();
+    choose(1);
+    Announce(guest, "IsInteract", 2, roll);
+    settle();
+    for (auto& s : seats) {
+        EXPECT_EQ(positions(*s), (std::array<int, 4>{0, -1, -1, -1}));
+        EXPECT_TRUE(s->member->harness->LogContains(
+            "Dropped \"IsInteract\" from member 2: that roll has its move already"));
+    }
+    // Token 1 home in sixes and a two (each six brings another roll), then a six: token 1 is at
+    // its goal and cannot move.
+    for (int i = 0; i < 9; ++i) {
+        value(6);
+        choose(1, "onTokenMove");
+    }
+    value(2);
+    ASSERT_EQ(positions(*seats[0])[0], rules::GOAL);
+    value(6);
+    choose(1, "onTokenMove");
+    // Tokens 2 and 3 out; with a three token 4 (in its yard) cannot move.
+    choose(2);
+    value(6);
+    choose(3);
+    value(3);
+    choose(4);
+    // Nor can the host move for the guest's seat.
+    {
+        Device::Scope scope(seats[0]->member->device());
+        CallOptions o;
+        o.target = Target::All;
+        o.viaServer = true;
+        Gm(*seats[0])->networkView->Call("onTokenMove", o, 2, Gm(*seats[0])->rollsPlayed());
+    }
+    settle();
+    for (auto& s : seats) {
+        SCOPED_TRACE(s->member->client->nickName());
+        test::Harness& h = *s->member->harness;
+        EXPECT_TRUE(h.log().Contains(LogLevel::Warning,
+                                     "Dropped \"onTokenMove\" from member 2: token 1 "
+                                     "cannot move with a 6"));
+        EXPECT_TRUE(
+            h.log().Contains(LogLevel::Warning,
+                             "Dropped \"IsInteract\" from member 2: token 4 cannot move with a 3"));
+        EXPECT_TRUE(h.log().Contains(LogLevel::Warning,
+                                     "Dropped \"onTokenMove\" from member 1: it does not "
+                                     "play the current seat"));
+        EXPECT_EQ(positions(*s), (std::array<int, 4>{rules::GOAL, 0, 0, -1}));
+        EXPECT_EQ(Gm(*s)->phase(), TurnPhase::Choosing);
+        EXPECT_EQ(Shared(s->lines), Shared(seats[0]->lines));
+    }
+}
+
+// With the game's room service, the same forgeries never reach a device: the referee refuses
+// them, a member that names its own die value included, and draws the value the seat asks for.
+TEST_F(OnlineMatchTest, TheRefereeRefusesForgedInputsBeforeAnyDeviceSeesThem) {
+    Room(2);
+    StartMatch();
+    seats[1]->playing = false;  // the guest's seat never rolls by itself
+    ASSERT_TRUE(UntilTurnOf(PlayerType::YELLOW));
+    for (auto& s : seats) {
+        s->playing = false;
+        Gm(*s)->timeLimit = 1e6f;
+    }
+    Seat& guest = *seats[1];
+    const int roll = Gm(guest)->rollsPlayed();
+    const size_t before = seats[0]->lines.size();
+    Announce(guest, "SetDiceValue", 6, roll);
+    Announce(*seats[0], "SetDiceValue", 0, roll);
+    Announce(*seats[0], "onTokenMove", 1, roll);
+    Announce(guest, "BeginTurnToPlayAutomaticallyRPC", roll);
+    Announce(guest, "SetupGame");
+    RoundsFor(3, [] { return false; });
+    EXPECT_TRUE(
+        ServerLogged("call 'SetDiceValue' refused by the referee: it names its own die "
+                     "value (6); the room service draws every value"));
+    EXPECT_TRUE(ServerLogged(
+        "call 'SetDiceValue' refused by the referee: it does not play the current seat"));
+    EXPECT_TRUE(ServerLogged(
+        "call 'onTokenMove' refused by the referee: it does not play the current seat"));
+    EXPECT_TRUE(
+        ServerLogged("call 'BeginTurnToPlayAutomaticallyRPC' refused by the referee: only "
+                     "the host plays for an idle seat"));
+    EXPECT_TRUE(
+        ServerLogged("call 'SetupGame' refused by the referee: only the host sets the match up"));
+    for (auto& s : seats) {
+        EXPECT_EQ(s->lines.size(), before);
+        EXPECT_FALSE(s->member->harness->LogContains("Dropped"));
+    }
+    // Asked properly, one value reaches both devices.
+    Announce(guest, "SetDiceValue", 0, roll);
+    ASSERT_TRUE(RoundsFor(5, [&] { return Gm(*seats[0])->rollsPlayed() == roll + 1; }));
+    RoundsFor(1, [] { return false; });
+    EXPECT_EQ(Shared(seats[1]->lines), Shared(seats[0]->lines));
+    EXPECT_EQ(Gm(*seats[0])->dice->value, Gm(guest)->dice->value);
+}
+
+// A member's roll in the last moments of its clock and the host's automatic roll for it cross
+// in flight (200 ms each way): the room service takes whichever reaches it first, every device
+// lands its die on that one value, and the other is dropped as late.
+TEST_F(OnlineMatchTest, CrossingRollsGiveOneValueOnEveryDevice) {
+    for (int framesBeforeTheEnd : {2, -2}) {
+        SCOPED_TRACE(framesBeforeTheEnd > 0 ? "the member rolls just before its time runs out"
+                                            : "the member rolls just after");
+        seats.clear();
+        members.clear();
+        Room(2, "cross" + std::to_string(framesBeforeTheEnd));
+        for (auto& m : members) network->Conditions(m->device()).latency = 0.2;
+        Seat& guest = *seats[1];
+        guest.playing = false;
+        StartMatch();
+        ASSERT_TRUE(UntilTurnOf(PlayerType::YELLOW));
+        GameManager* host = Gm(*seats[0]);
+        const int roll = host->rollsPlayed();
+        // The host's clock for the guest's roll, in frames left.
+        const float frame = test::Harness::STEP / host->timeLimit;
+        ASSERT_TRUE(RoundsFor(30, [&] {
+            return host->actionTaken ||
+                   host->playerTime->fillAmount() <= framesBeforeTheEnd * frame;
+        }));
+        if (framesBeforeTheEnd < 0) {
+            ASSERT_TRUE(RoundsFor(1, [&] { return host->actionTaken; }));
+            for (int i = 0; i < -framesBeforeTheEnd; ++i) Round();
+        }
+        {
+            Device::Scope scope(guest.member->device());
+            GameManager* gm = Gm(guest);
+            ASSERT_TRUE(gm->SeatMayRoll(PlayerType::YELLOW)) << "the guest still sees its turn";
+            gm->Rolldice[static_cast<int>(PlayerType::YELLOW)]->DiceRollBtn();
+        }
+        ASSERT_TRUE(RoundsFor(8, [&] {
+            return host->rollsPlayed() > roll && Gm(guest)->rollsPlayed() > roll &&
+                   !host->dice->isRolling && !Gm(guest)->dice->isRolling;
+        }));
+        EXPECT_TRUE(host->actionTaken || host->rollsPlayed() > roll) << "the host rolled for it";
+        EXPECT_TRUE(ServerLogged("has its value already"));
+        seats[0]->playing = false;  // the boards come to rest for the comparison
+        RoundsFor(6, [] { return false; });
+        EXPECT_EQ(Shared(guest.lines), Shared(seats[0]->lines));
+        EXPECT_EQ(Gm(guest)->dice->value, host->dice->value);
+    }
 }
 
 // An idle member's first two time-outs are rolled and played for it by the host; the third
@@ -437,13 +631,21 @@ TEST_P(LeavingThroughThePausePanel, NobodyIsLeftWaiting) {
         },
         120))
         << "nobody played the idle seat";
-    // It comes back once that turn is over on its own device (a roll of its own crossing the
-    // host's is another matter).
+    // It comes back once the host's play for it is over on its own device (a roll of its own
+    // crossing the host's is another matter): its turn has passed, or the host's six left it a
+    // roll of its own.
     GameManager* idleGm = Gm(*seats[idle]);
+    const auto playedFor = [&] {
+        for (const std::string& l : seats[idle]->lines)
+            if (l.rfind(idleAuto, 0) == 0) return true;
+        return false;
+    };
     ASSERT_TRUE(PumpUntil(
         [&] {
             Round();
-            return idleGm->currentPlayer && idleGm->currentPlayer->playerType != idleGm->mePlayer;
+            return playedFor() && idleGm->currentPlayer &&
+                   (idleGm->currentPlayer->playerType != idleGm->mePlayer ||
+                    idleGm->phase() == TurnPhase::WaitingForRoll);
         },
         60));
     seats[idle]->playing = true;

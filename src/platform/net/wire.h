@@ -18,7 +18,7 @@
 namespace platform::net::wire {
 
 // Bumped whenever a message changes shape; a peer speaking another version is refused.
-constexpr uint32_t PROTOCOL_VERSION = 4;
+constexpr uint32_t PROTOCOL_VERSION = 5;
 
 constexpr size_t MAX_MESSAGE_BYTES = 64 * 1024;
 constexpr size_t MAX_ROOM_NAME_BYTES = 64;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdlib>
+
 // A room service and devices with their own clients, all stepped in turn on the test's thread.
 
 #include <chrono>
@@ -83,6 +85,9 @@ class NetFixture : public ::testing::Test {
         server::ServerOptions options;
         options.port = 0;
         options.peerTimeoutMs = 1000;  // a dropped client is noticed within about a second
+        // The rooms' dice repeat from run to run (HOMEWARD_REFEREE_SEED tries other draws).
+        const char* seed = std::getenv("HOMEWARD_REFEREE_SEED");
+        options.limits.refereeSeed = seed ? std::strtoull(seed, nullptr, 10) : 1;
         ConfigureServer(options);
         if (!RealNetwork()) {
             test::LoopbackOptions o;
@@ -197,6 +202,7 @@ class NetFixture : public ::testing::Test {
         }
     }
     bool ServerLogged(const std::string& text) const { return serviceCapture_->Contains(text); }
+    const platform::LogCapture& ServiceLog() const { return *serviceCapture_; }
 
     std::unique_ptr<test::LoopbackNetwork> network;  // the in-memory network, when in use
     platform::Log serverLog;

@@ -1,4 +1,4 @@
-#include "match/match_types.h"
+#include "rules/match_types.h"
 
 const char* ToString(PlayerType t) {
     switch (t) {

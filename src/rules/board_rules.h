@@ -14,7 +14,7 @@
 #include <span>  // Required for: std::span [StepsToNextEnemy, CapturesOnLanding]
 #include <vector>
 
-#include "match/match_types.h"
+#include "rules/match_types.h"
 
 namespace rules {
 

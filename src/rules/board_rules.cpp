@@ -1,4 +1,4 @@
-#include "match/board_rules.h"
+#include "rules/board_rules.h"
 
 #include <algorithm>
 
