@@ -398,8 +398,14 @@ void GameManager::PlayRoomInputs() {
     // be played: the loop here does that.
     if (playingRoomInputs_) return;
     playingRoomInputs_ = true;
-    while (nextRoomInput_ < roomInputs_.size() && PlayRoomInput(roomInputs_[nextRoomInput_]))
+    while (nextRoomInput_ < roomInputs_.size()) {
+        inputUnderWay_ = true;
+        const bool played = PlayRoomInput(roomInputs_[nextRoomInput_]);
+        inputUnderWay_ = false;
+        if (!played) break;
         ++nextRoomInput_;
+        if (!moveInProgress) NoteBoardAtRest();  // a move notes its board when it ends
+    }
     playingRoomInputs_ = false;
 }
 

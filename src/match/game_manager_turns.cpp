@@ -242,6 +242,7 @@ void GameManager::PlayWithChosenToken(Token* token) {
 }
 
 void GameManager::OnTurnPassed() {
+    ++turnsPassed_;
     // The six hint belongs to the turn of the six; a six that moved nothing must not leave it up.
     if (tutorialHint2) tutorialHint2->SetActive(false);
     HighlightCurrentSeat();
@@ -438,12 +439,16 @@ platform::Routine GameManager::MoveRoutine(Token* token) {
 
 void GameManager::FinishMove() {
     moveInProgress = false;
+    FoldBoardDigest();
     // The turn goes on with whatever it now waits for: as a rule the next roll; online a value
     // evaluated under the move may have offered a choice already.
     EnterPhase(OffersAChoice()  ? TurnPhase::Choosing
                : waitingForRoll ? TurnPhase::WaitingForRoll
                                 : TurnPhase::BetweenTurns);
-    if (gameMode.Get() == GameMode::online) PlayRoomInputs();  // what waited for the move's end
+    if (gameMode.Get() == GameMode::online) {
+        NoteBoardAtRest();
+        PlayRoomInputs();  // what waited for the move's end
+    }
 }
 
 platform::Routine GameManager::KillOpponent(Token* victim) {

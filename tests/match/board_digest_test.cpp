@@ -74,9 +74,9 @@ TEST(BoardDigest, TextIsSixteenLowercaseHexDigitsAndNothingElseReadsBack) {
         EXPECT_EQ(rules::DigestFromText(text), d) << text;
     }
     EXPECT_EQ(rules::DigestText(0x0123456789abcdefull), "0123456789abcdef");
-    for (const char* bad : {"", "0123456789abcde", "0123456789abcdef0", "0123456789ABCDEF",
-                            "-123456789abcdef", " 123456789abcdef", "0x23456789abcdef",
-                            "0123456789abcdeg"}) {
+    for (const char* bad :
+         {"", "0123456789abcde", "0123456789abcdef0", "0123456789ABCDEF", "-123456789abcdef",
+          " 123456789abcdef", "0x23456789abcdef", "0123456789abcdeg"}) {
         EXPECT_FALSE(rules::DigestFromText(bad)) << '"' << bad << '"';
     }
 }
@@ -119,7 +119,9 @@ TEST(BoardDigest, BytesThatAreNoBoardOfThisMatchAreRefusedWithTheReason) {
         {"negative rolls", [](auto& b) { b[7] = 0xFF; }, COLOURS, "negative"},
         {"seats in another order", [](auto&) {}, {RED, GREEN, YELLOW}, "not this match's"},
         {"a seat this match has lost", [](auto&) {}, {RED, YELLOW}, "not this match's"},
-        {"a seat this match still has", [](auto&) {}, {RED, YELLOW, GREEN, PlayerType::BLUE},
+        {"a seat this match still has",
+         [](auto&) {},
+         {RED, YELLOW, GREEN, PlayerType::BLUE},
          "not this match's"},
     };
     for (const Case& c : cases) {
