@@ -77,7 +77,8 @@ struct PlayerIdPlayerType {
 
 // The one controller of a match scene: set-up, turns, automatic play and the end of the match.
 // Its behaviour is split by concern over game_manager_*.cpp: setup, turns, auto, results,
-// online, stickers (and quick chat). Online it also hears the networking package's callbacks.
+// online, digest (the board digest and its repair), stickers (and quick chat). Online it also hears
+// the networking package's callbacks.
 class GameManager : public platform::Behaviour,
                     public platform::net::NetworkCallbacks,
                     public AdvertBreakMatch {

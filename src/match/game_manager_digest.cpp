@@ -40,7 +40,8 @@ rules::BoardSnapshot GameManager::BoardNow() const {
     board.inputs = static_cast<int>(InputsPlayed());
     board.rollsPlayed = rollsPlayed_;
     board.currentIndex = CurrentPlayerIndex();
-    for (const auto& seat : players) board.seats.push_back({seat->playerType, SeatPositions(*seat)});
+    for (const auto& seat : players)
+        board.seats.push_back({seat->playerType, SeatPositions(*seat)});
     board.digest = boardDigest_;
     return board;
 }
@@ -75,6 +76,8 @@ void GameManager::NoteBoardAtRest() {
 }
 
 void GameManager::TakeBoardDigest(const CallInfo&, uint64_t digest, int inputs, int roll) {
+    // A former host's digest reaching its successor: the host's own board is the one that counts.
+    if (InOnlineRoom() && NetworkClient::Of(device()).IsMasterClient()) return;
     const DigestAt host{static_cast<size_t>(inputs), digest, roll};
     for (const DigestAt& here : digestHistory_) {
         if (here.inputs == host.inputs) {
@@ -133,8 +136,9 @@ void GameManager::AnswerBoardAsks() {
     const std::vector<uint8_t> bytes = rules::EncodeBoard(board);
     const std::vector<RoomMember> members = net.PlayerListOthers();
     for (int actor : boardAsks_) {
-        const auto m = std::find_if(members.begin(), members.end(),
-                                    [actor](const RoomMember& x) { return x.actorNumber == actor; });
+        const auto m = std::find_if(members.begin(), members.end(), [actor](const RoomMember& x) {
+            return x.actorNumber == actor;
+        });
         if (m == members.end()) continue;  // it has left
         Debug::Log("Sending the board at roll " + std::to_string(board.rollsPlayed) + " (input " +
                    std::to_string(board.inputs) + ") to member " + std::to_string(actor));
@@ -169,8 +173,8 @@ void GameManager::PlaceToken(Token& token, int position) {
         token.Despawn();
         return;
     }
-    Node* square = token.originalSpawnNodeComponent ? token.originalSpawnNodeComponent->nextNode
-                                                    : nullptr;
+    Node* square =
+        token.originalSpawnNodeComponent ? token.originalSpawnNodeComponent->nextNode : nullptr;
     for (int p = rules::START; p < position && square; ++p)
         square = square->GetNextNode(token.tokenType);
     if (!square) {
