@@ -252,8 +252,23 @@ class OnlineMatchTest : public nettest::NetFixture {
         }
     }
 
+    // Whatever a test does to the room (time-outs, removals, a new host, a dropped connection),
+    // the boards agree unless the test made one drift.
+    void TearDown() override {
+        for (auto& s : seats) {
+            if (s->member && s->member->harness) {
+                EXPECT_FALSE(
+                    s->member->harness->log().Contains(LogLevel::Error, "The board differs") &&
+                    !drifts_)
+                    << s->member->client->nickName() << "'s board differed from the host's";
+            }
+        }
+        nettest::NetFixture::TearDown();
+    }
+
     std::vector<std::unique_ptr<Seat>> seats;
     bool phaseFault_ = false;
+    bool drifts_ = false;  // the test moves a token on one device alone
 };
 
 class WholeOnlineMatch : public OnlineMatchTest, public ::testing::WithParamInterface<int> {};
@@ -916,6 +931,7 @@ TEST_F(OnlineMatchTest, AMemberWhoseBoardDriftsTakesTheHostsBoardAndEndsLikeTheO
         },
         120));
     Seat& drifted = *seats[2];
+    drifts_ = true;
     {
         Device::Scope scope(drifted.member->device());
         GameManager* gm = Gm(drifted);
