@@ -1,6 +1,7 @@
 // The parts of an online match that one device decides by itself, on a real match scene
-// outside any room: what it shows when a seat leaves, and how it reads a second report of one
-// departure. The room's side is in tests/online/online_match_test.cpp.
+// outside any room: what it shows when a seat leaves, how it reads a second report of one
+// departure, and how it takes the host's board. The room's side is in
+// tests/online/online_match_test.cpp.
 #include <algorithm>
 #include <array>
 #include <vector>
