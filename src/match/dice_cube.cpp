@@ -55,7 +55,7 @@ platform::Routine DiceCube::RollToRoomValue(bool ownRoll) {
     }
     if (ownRoll && value == 6 && gm) gm->CheckForTutorial2();
     isRolling = false;
-    if (gm) gm->OnRollFinished(value);
+    if (gm) gm->OnRoomRollFinished(value);
 }
 
 void DiceCube::DiceAnimPlay() {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -22,6 +24,7 @@
 #include "platform/ref.h"
 #include "platform/render.h"
 #include "platform/routine.h"
+#include "rules/board_digest.h"
 #include "rules/match_types.h"
 #include "services/advert_gate.h"
 
@@ -74,7 +77,8 @@ struct PlayerIdPlayerType {
 
 // The one controller of a match scene: set-up, turns, automatic play and the end of the match.
 // Its behaviour is split by concern over game_manager_*.cpp: setup, turns, auto, results,
-// online, stickers (and quick chat). Online it also hears the networking package's callbacks.
+// online, digest (the board digest and its repair), stickers (and quick chat). Online it also hears
+// the networking package's callbacks.
 class GameManager : public platform::Behaviour,
                     public platform::net::NetworkCallbacks,
                     public AdvertBreakMatch {
@@ -167,6 +171,9 @@ class GameManager : public platform::Behaviour,
     // finished roll: evaluated here offline, announced to the room online.
     void OnRollStarted();
     void OnRollFinished(int value);
+    // Online: the die has landed on the room's value for the roll (or let an input through that
+    // came first); the inputs that waited for it are played.
+    void OnRoomRollFinished(int value);
     // True when the seat's roll control may roll now: the seat's turn waits for a roll, the die
     // is still and nothing (the end, a variant's intro, a replay) holds the board.
     bool SeatMayRoll(PlayerType seat) const;
@@ -283,6 +290,25 @@ class GameManager : public platform::Behaviour,
     void OnMemberReturned(const platform::net::RoomMember& member) override;
     void OnConnectionInterrupted() override;
     void OnRejoinedRoom() override;
+
+    // The board's digest on this device, folded after every move (match/board_digest.h), and
+    // the room inputs played so far (the one being played counts). The host sends its digest
+    // at each turn change ("BoardDigest"); a member compares it with its own at the same count
+    // of inputs and, when the two differ, asks for the host's board and takes it.
+    uint64_t boardDigest() const { return boardDigest_; }
+    size_t InputsPlayed() const;
+    // This device's board as the host sends it.
+    rules::BoardSnapshot BoardNow() const;
+    // The host's digest after that many inputs and rolls: compared now, or once this device has
+    // played as many.
+    void TakeBoardDigest(const platform::net::CallInfo& info, uint64_t digest, int inputs,
+                         int roll);
+    // The host: a member asks for the board; it goes out at the next rest at a turn boundary.
+    void AskBoardSnapshot(const platform::net::CallInfo& info);
+    // The host's board: checked at once, taken at this device's next rest.
+    void TakeBoardSnapshot(const platform::net::CallInfo& info, const std::vector<uint8_t>& bytes);
+    // Seconds before a member that has asked for the host's board may ask again.
+    static constexpr double BOARD_ASK_SECONDS = 15;
 
     // Leaves the match for the menu.
     void LeftRoom();
@@ -491,6 +517,36 @@ class GameManager : public platform::Behaviour,
     bool AwaitsValue() const;
     // The notice that this device is reconnecting to the room.
     void ShowReconnecting(bool on);
+
+    // The board digest and its repair (game_manager_digest.cpp).
+    struct DigestAt {
+        size_t inputs = 0;
+        uint64_t digest = rules::DIGEST_START;
+        int roll = 0;  // the host's count of rolls (its digests only)
+    };
+    // Digests are kept for this many counts of inputs, this device's and the host's alike.
+    static constexpr size_t DIGEST_HISTORY = 48;
+    uint64_t boardDigest_ = rules::DIGEST_START;
+    std::deque<DigestAt> digestHistory_{DigestAt{}};  // this device's, by count of inputs
+    std::deque<DigestAt> hostDigests_;                // the host's, for counts not reached here
+    bool inputUnderWay_ = false;                      // PlayRoomInput runs
+    int turnsPassed_ = 0;
+    int digestSentAtTurn_ = 0;  // the host: turnsPassed_ when it last sent its digest
+    double boardAskedAt_ = -1;  // when this device asked for the host's board; -1: it has not
+    std::set<int> boardAsks_;   // the host: actors waiting for its board
+    std::optional<rules::BoardSnapshot> boardToTake_;
+    // Folds the board into the digest (a move has ended).
+    void FoldBoardDigest();
+    // The board is at rest after InputsPlayed() inputs: the digest is noted and compared with
+    // the host's, and the host sends its own after a turn change.
+    void NoteBoardAtRest();
+    void CompareWithHost(const DigestAt& host, uint64_t here);
+    // The host sends its board to the members that asked, once at rest at a turn boundary.
+    void AnswerBoardAsks();
+    // Takes the host's board once this device's board is at rest.
+    void TakeWaitingBoard();
+    // Puts a token on the square at a position along its path (the yard, a square, the goal).
+    void PlaceToken(Token& token, int position);
 
     float clockFill_ = 1;               // the host's clock when the scene has no display for it
     float sentFill_ = 2;                // the clock value last sent to the others

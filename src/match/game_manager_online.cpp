@@ -183,16 +183,14 @@ std::optional<int> GameManager::ValueOfRoll(int roll) const {
 }
 
 void GameManager::SetMove() {
-    // In a room the value came from the room service when the roll began; a played-back match
-    // has no room, and the value the die shows is the roll.
-    if (!dice || InOnlineRoom()) return;
-    SetDiceValue(dice->value);
+    // Only a played-back online match rolls a value of its own (in a room the value comes from
+    // the room service, see AskForValue): the value the die shows is the roll.
+    if (dice) SetDiceValue(dice->value);
 }
 
 void GameManager::SetMoveAutomatically() {
     automaticallyRollAndPlay = false;
-    if (!dice || InOnlineRoom()) return;
-    SetDiceValueAutomaticallyRPC(dice->value);
+    if (dice) SetDiceValueAutomaticallyRPC(dice->value);
 }
 
 void GameManager::UpdateTimerRPC(float fill) {
@@ -415,8 +413,14 @@ void GameManager::PlayRoomInputs() {
     // be played: the loop here does that.
     if (playingRoomInputs_) return;
     playingRoomInputs_ = true;
-    while (nextRoomInput_ < roomInputs_.size() && PlayRoomInput(roomInputs_[nextRoomInput_]))
+    while (nextRoomInput_ < roomInputs_.size()) {
+        inputUnderWay_ = true;
+        const bool played = PlayRoomInput(roomInputs_[nextRoomInput_]);
+        inputUnderWay_ = false;
+        if (!played) break;
         ++nextRoomInput_;
+        if (!moveInProgress) NoteBoardAtRest();  // a move notes its board when it ends
+    }
     playingRoomInputs_ = false;
 }
 

@@ -321,7 +321,11 @@ void GameManager::CountDownVariantTurn() {
 }
 
 void GameManager::Update() {
-    if (gameMode.Get() == GameMode::online) PlayRoomInputs();
+    if (gameMode.Get() == GameMode::online) {
+        TakeWaitingBoard();
+        PlayRoomInputs();
+        AnswerBoardAsks();
+    }
     if (gameOver || watchingAdRightNow || !didVariantGameStart) return;
     const float dt = device().time.deltaTime;
     if (gameMode.Get() != GameMode::online) {

@@ -108,7 +108,6 @@ void GameManager::OnRollFinished(int value) {
     if (gameMode.Get() != GameMode::online) {
         BeginTurn();
     } else {
-        landedForRoll_ = rollStartedAt_;
         if (automaticallyRollAndPlay) {
             SetMoveAutomatically();
         } else {
@@ -116,6 +115,14 @@ void GameManager::OnRollFinished(int value) {
         }
         PlayRoomInputs();  // what waited for the die to land
     }
+}
+
+void GameManager::OnRoomRollFinished(int value) {
+    if (dice) dice->value = value;
+    EnterPhase(TurnPhase::BetweenTurns);
+    landedForRoll_ = rollStartedAt_;
+    automaticallyRollAndPlay = false;
+    PlayRoomInputs();  // what waited for the die to land, the value first
 }
 
 bool GameManager::SeatMayRoll(PlayerType seat) const {
@@ -243,6 +250,7 @@ void GameManager::PlayWithChosenToken(Token* token) {
 }
 
 void GameManager::OnTurnPassed() {
+    ++turnsPassed_;
     // The six hint belongs to the turn of the six; a six that moved nothing must not leave it up.
     if (tutorialHint2) tutorialHint2->SetActive(false);
     HighlightCurrentSeat();
@@ -439,12 +447,16 @@ platform::Routine GameManager::MoveRoutine(Token* token) {
 
 void GameManager::FinishMove() {
     moveInProgress = false;
+    FoldBoardDigest();
     // The turn goes on with whatever it now waits for: as a rule the next roll; online a value
     // evaluated under the move may have offered a choice already.
     EnterPhase(OffersAChoice()  ? TurnPhase::Choosing
                : waitingForRoll ? TurnPhase::WaitingForRoll
                                 : TurnPhase::BetweenTurns);
-    if (gameMode.Get() == GameMode::online) PlayRoomInputs();  // what waited for the move's end
+    if (gameMode.Get() == GameMode::online) {
+        NoteBoardAtRest();
+        PlayRoomInputs();  // what waited for the move's end
+    }
 }
 
 platform::Routine GameManager::KillOpponent(Token* victim) {

@@ -6,6 +6,7 @@
 #include "match/game_manager.h"
 #include "platform/log.h"
 #include "platform/net/network_view.h"
+#include "rules/board_digest.h"
 
 using platform::net::CallInfo;
 using platform::net::RoomMember;
@@ -34,6 +35,8 @@ int CharacterCount(const std::string& text) {
 
 // No match comes near this many rolls; a roll number beyond it is garbage.
 constexpr int MAX_ROLL = 1 << 20;
+// Nor this many room inputs.
+constexpr int MAX_INPUTS = 1 << 22;
 
 GameManager::RoomInput Input(GameManager::RoomInputKind kind, const CallInfo& info, int arg,
                              int roll) {
@@ -126,6 +129,28 @@ void RegisterMatchCalls(GameManager& gm, platform::net::NetworkView& view) {
     view.Register("MatchPicture", [g](const CallInfo& info, platform::net::wire::Bytes inputs,
                                       platform::net::wire::Bytes timeOuts) {
         g->TakeMatchPicture(info, inputs, timeOuts);
+    });
+    // The host's board digest at a turn change, a member's request for the host's board when
+    // its own differs, and the board.
+    view.Register("BoardDigest", [g](const CallInfo& info, std::string text, int inputs, int roll) {
+        const std::string call = "BoardDigest";
+        if (!GameManager::SentByHost(info, call) || !InRange(call, info, inputs, 0, MAX_INPUTS) ||
+            !InRange(call, info, roll, 0, MAX_ROLL)) {
+            return;
+        }
+        const std::optional<uint64_t> digest = rules::DigestFromText(text);
+        if (!digest) {
+            Debug::LogWarning("Dropped \"BoardDigest\" from member " +
+                              std::to_string(info.sender.actorNumber) + ": a text of " +
+                              std::to_string(text.size()) +
+                              " bytes, not 16 lowercase hexadecimal digits");
+            return;
+        }
+        g->TakeBoardDigest(info, *digest, inputs, roll);
+    });
+    view.Register("AskBoardSnapshot", [g](const CallInfo& info) { g->AskBoardSnapshot(info); });
+    view.Register("BoardSnapshot", [g](const CallInfo& info, platform::net::wire::Bytes bytes) {
+        g->TakeBoardSnapshot(info, bytes);
     });
     // A departure told to the room, and the host's advert break.
     view.Register("RelayInfo", [g] { g->RelayInfo(); });

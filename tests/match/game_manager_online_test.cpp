@@ -1,11 +1,18 @@
 // The parts of an online match that one device decides by itself, on a real match scene
-// outside any room: what it shows when a seat leaves, and how it reads a second report of one
-// departure. The room's side is in tests/online/online_match_test.cpp.
+// outside any room: what it shows when a seat leaves, how it reads a second report of one
+// departure, and how it takes the host's board. The room's side is in
+// tests/online/online_match_test.cpp.
+#include <algorithm>
+#include <array>
+#include <vector>
+
 #include <gtest/gtest.h>
 
+#include "match/board_positions.h"
 #include "match/match_fixture.h"
 #include "match/node.h"
 #include "match/square_names.h"
+#include "rules/board_digest.h"
 
 namespace {
 
@@ -111,6 +118,72 @@ TEST_F(GameManagerOnlineTest, ASeatLeavingWithItsChoiceOpenLeavesNoChoiceBehind)
     EXPECT_FALSE(shared->interactable);
     EXPECT_EQ(g.phase(), TurnPhase::WaitingForRoll);
     EXPECT_EQ(g.PhaseOfFlags(), TurnPhase::WaitingForRoll);
+}
+
+// The host's board arrives while a move runs: it is taken once the move has ended. Every
+// token stands on the host's square, listed by that square alone, and the inputs after the
+// host's count (one of them played here already) are played on that board.
+TEST_F(GameManagerOnlineTest, TheHostsBoardIsTakenAtRestAndTheInputsAfterItsCountArePlayedOnIt) {
+    GameManager& g = gm();
+    const auto hostInput = [&](int value, int roll) {
+        GameManager::RoomInput in;
+        in.kind = GameManager::RoomInputKind::AutoValue;
+        in.sender = 1;
+        in.fromHost = true;
+        in.arg = value;
+        in.roll = roll;
+        g.TakeRoomInput(in);
+    };
+    auto square = [&](PlayerType colour, int pos) {
+        return m.h->Find(squares::SquareNameAt(colour, pos))->GetComponent<Node>();
+    };
+    ASSERT_EQ(g.players[0]->playerType, RED);
+    hostInput(6, 0);  // a token out of RED's yard
+    hostInput(4, 1);  // and four squares on
+    // Each value is played once the die has tumbled to it.
+    ASSERT_TRUE(m.h.StepUntil([&] { return g.moveInProgress && g.InputsPlayed() == 2; }));
+
+    rules::BoardSnapshot host;
+    host.inputs = 1;
+    host.rollsPlayed = 1;
+    host.currentIndex = 1;
+    host.digest = 0x1234;
+    for (const auto& seat : g.players) host.seats.push_back({seat->playerType, {-1, -1, -1, -1}});
+    host.seats[0].positions = {rules::GOAL, 53, 10, rules::YARD};
+    host.seats[1].positions = {5, rules::YARD, rules::YARD, rules::YARD};
+    platform::net::CallInfo info;
+    info.sender.actorNumber = 1;
+    info.senderWasMaster = true;
+    g.TakeBoardSnapshot(info, rules::EncodeBoard(host));
+    EXPECT_FALSE(m.h.LogContains("Took the host's board")) << "taken under a running move";
+
+    ASSERT_TRUE(m.h.StepUntil([&] { return m.h.LogContains("Took the host's board at roll 1"); }));
+    // The second input again, now for the host's current seat: its only token out moves on.
+    ASSERT_TRUE(m.h.StepUntil([&] { return !g.moveInProgress && g.InputsPlayed() == 2; }));
+    EXPECT_EQ(g.rollsPlayed(), 2);
+    const std::array<int, TOKENS_PER_PLAYER> red = {rules::GOAL, 53, 10, rules::YARD};
+    const std::array<int, TOKENS_PER_PLAYER> green = {9, rules::YARD, rules::YARD, rules::YARD};
+    EXPECT_EQ(SeatPositions(*g.players[0]), red);
+    EXPECT_EQ(SeatPositions(*g.players[1]), green);
+    EXPECT_EQ(SeatPositions(*g.players[2]), host.seats[2].positions);
+    EXPECT_EQ(g.CurrentPlayerIndex(), 2) << "a four that moved GREEN's token passes the turn";
+    const Player& r = *g.players[0];
+    EXPECT_EQ(r.tokens[0].tokenStatus, TokenStatus::WON);
+    EXPECT_EQ(r.tokens[1].tokenStatus, TokenStatus::FREE_TO_MOVE);
+    EXPECT_EQ(r.tokens[3].tokenStatus, TokenStatus::LOCKED_IN_SPAWN);
+    for (const auto& seat : g.players) {
+        for (const Token& t : seat->tokens) {
+            if (const Node* n = t.GetParentNodeComponent()) {
+                EXPECT_EQ(std::count(n->players.begin(), n->players.end(), &t), 1)
+                    << ToString(t.tokenType) << " " << t.TokenID;
+            }
+        }
+    }
+    EXPECT_TRUE(square(RED, 4)->IsEmpty()) << "the square of the move played before";
+    std::vector<rules::SeatBoard> now;
+    for (const auto& seat : g.players) now.push_back({seat->playerType, SeatPositions(*seat)});
+    EXPECT_EQ(g.boardDigest(), rules::FoldDigest(0x1234, now, 2, 2))
+        << "the host's digest, folded on with the move played after it";
 }
 
 }  // namespace

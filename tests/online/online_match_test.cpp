@@ -2,6 +2,7 @@
 // in-memory network and game time (and one over ENet): every device must see the same match.
 #include <algorithm>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "match/dice_cube.h"
 #include "match/game_manager.h"
 #include "match/match_record.h"
+#include "match/node.h"
 #include "match/roll_dice_button.h"
 #include "online/match_sync.h"
 #include "platform/ads/ads_sdk.h"
@@ -231,7 +233,14 @@ class OnlineMatchTest : public nettest::NetFixture {
             const std::string hash = MatchRecord::BoardHash(Gm(*seats[i])->players);
             if (i == 0) hostHash = hash;
             EXPECT_EQ(hash, hostHash) << "member " << i + 1;
+            // The digests agreed all along, and they are the same at the end.
+            EXPECT_FALSE(
+                seats[i]->member->harness->log().Contains(LogLevel::Error, "The board differs"))
+                << "member " << i + 1;
+            EXPECT_EQ(Gm(*seats[i])->boardDigest(), Gm(*seats[0])->boardDigest())
+                << "member " << i + 1;
         }
+        EXPECT_NE(Gm(*seats[0])->boardDigest(), rules::DIGEST_START);
         // The first finisher ends the match: its own device says it has won, every other device
         // names the winner on the defeat panel.
         ASSERT_FALSE(Gm(*seats[0])->winningTypeList.empty());
@@ -261,8 +270,23 @@ class OnlineMatchTest : public nettest::NetFixture {
         Gm(s)->networkView->Call(call, o, args...);
     }
 
+    // Whatever a test does to the room (time-outs, removals, a new host, a dropped connection),
+    // the boards agree unless the test made one drift.
+    void TearDown() override {
+        for (auto& s : seats) {
+            if (s->member && s->member->harness) {
+                EXPECT_FALSE(
+                    s->member->harness->log().Contains(LogLevel::Error, "The board differs") &&
+                    !drifts_)
+                    << s->member->client->nickName() << "'s board differed from the host's";
+            }
+        }
+        nettest::NetFixture::TearDown();
+    }
+
     std::vector<std::unique_ptr<Seat>> seats;
     bool phaseFault_ = false;
+    bool drifts_ = false;  // the test moves a token on one device alone
 };
 
 class WholeOnlineMatch : public OnlineMatchTest, public ::testing::WithParamInterface<int> {};
@@ -1093,6 +1117,108 @@ TEST_F(OnlineMatchTest, InATwoSeatRoomAnyDepartureEndsTheMatchForTheOther) {
         EXPECT_TRUE(std::find(stayer.lines.begin(), stayer.lines.end(), leave) !=
                     stayer.lines.end());
     }
+}
+
+// A member whose board has drifted from the host's (a token moved on its board alone, a few
+// rolls in) finds out at the host's next digest, says so with both digests, takes the host's
+// board and plays on: every device ends the match with the same board.
+TEST_F(OnlineMatchTest, AMemberWhoseBoardDriftsTakesTheHostsBoardAndEndsLikeTheOthers) {
+    Room(3);
+    StartMatch();
+    GameManager* host = Gm(*seats[0]);
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            Round();
+            return host->rollsPlayed() >= 6 && host->phase() == TurnPhase::WaitingForRoll;
+        },
+        120));
+    Seat& drifted = *seats[2];
+    drifts_ = true;
+    {
+        Device::Scope scope(drifted.member->device());
+        GameManager* gm = Gm(drifted);
+        // The first token of the seat that is not about to play: out of its yard, or back in.
+        Token& t = gm->players[(gm->CurrentPlayerIndex() + 1) % 3]->tokens[0];
+        if (Node* square = t.GetParentNodeComponent()) {
+            square->RemovePlayer(&t);
+            t.Despawn();
+        } else {
+            t.Spawn();
+            t.GetParentNodeComponent()->AddPlayer(&t);
+        }
+    }
+    test::Harness& h = *drifted.member->harness;
+    ASSERT_TRUE(RoundsFor(120, [&] { return h.LogContains("Took the host's board at roll "); }))
+        << "the member never took the host's board";
+    const auto error = std::find_if(h.log().Entries().begin(), h.log().Entries().end(),
+                                    [](const LogEntry& e) { return e.level == LogLevel::Error; });
+    ASSERT_NE(error, h.log().Entries().end());
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(
+        error->text, m,
+        std::regex("^The board differs from the host's after roll [0-9]+ \\(input [0-9]+\\): "
+                   "host ([0-9a-f]{16}), here ([0-9a-f]{16}); asking for the host's board$")))
+        << error->text;
+    EXPECT_NE(m[1].str(), m[2].str());
+    EXPECT_TRUE(seats[0]->member->harness->LogContains("member 3 asks for the host's board"));
+    EXPECT_EQ(h.log().Count("asking for the host's board"), 1) << "one request per divergence";
+    EXPECT_FALSE(seats[1]->member->harness->log().Contains(LogLevel::Error, "The board differs"));
+
+    ASSERT_TRUE(PlayToEnd(600000)) << "the match did not end on every device";
+    for (int i = 0; i < 3; ++i) {
+        Device::Scope scope(seats[i]->member->device());
+        EXPECT_EQ(MatchRecord::BoardHash(Gm(*seats[i])->players),
+                  MatchRecord::BoardHash(host->players))
+            << "member " << i + 1;
+        EXPECT_EQ(Gm(*seats[i])->boardDigest(), host->boardDigest()) << "member " << i + 1;
+    }
+    EXPECT_EQ(h.log().Count("The board differs from the host's"), 1) << "it drifted only once";
+}
+
+// Only the host's digest and board count: a member's are dropped, whatever they say, and so is
+// a board of the host's that does not fit this match's seats.
+TEST_F(OnlineMatchTest, ADigestOrBoardFromAMemberWhoIsNotTheHostIsDropped) {
+    Room(3);
+    StartMatch();
+    GameManager* host = Gm(*seats[0]);
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            Round();
+            return host->rollsPlayed() >= 3 && host->phase() == TurnPhase::WaitingForRoll;
+        },
+        120));
+    GameManager* target = Gm(*seats[2]);
+    const RoomMember third = seats[2]->member->client->LocalPlayer();
+    rules::BoardSnapshot forged = target->BoardNow();
+    forged.seats[0].positions = {rules::GOAL, rules::GOAL, rules::GOAL, 50};
+    forged.currentIndex = (forged.currentIndex + 1) % 3;
+    {
+        Device::Scope scope(seats[1]->member->device());
+        NetworkView* view = Gm(*seats[1])->networkView;
+        view->CallTo("BoardSnapshot", third, rules::EncodeBoard(forged));
+        view->Call("BoardDigest", Target::Others, std::string("0123456789abcdef"), 0,
+                   host->rollsPlayed());
+    }
+    {
+        Device::Scope scope(seats[0]->member->device());
+        rules::BoardSnapshot strange = forged;
+        strange.seats.pop_back();
+        strange.currentIndex = 0;
+        host->networkView->CallTo("BoardSnapshot", third, rules::EncodeBoard(strange));
+    }
+    test::Harness& h = *seats[2]->member->harness;
+    ASSERT_TRUE(RoundsFor(2, [&] {
+        return h.LogContains("Dropped \"BoardSnapshot\" from member 1: its seats are not");
+    }));
+    for (int i = 0; i < 100; ++i) Round();
+    EXPECT_TRUE(h.LogContains("Dropped \"BoardSnapshot\" from member 2: only the host sends it"));
+    EXPECT_TRUE(h.LogContains("Dropped \"BoardDigest\" from member 2: only the host sends it"));
+    EXPECT_FALSE(h.LogContains("Took the host's board"));
+    EXPECT_FALSE(h.log().Contains(LogLevel::Error, "The board differs"));
+    EXPECT_FALSE(seats[0]->member->harness->LogContains("asks for the host's board"));
+    ASSERT_TRUE(PlayToEnd(600000));
+    Device::Scope scope(seats[2]->member->device());
+    EXPECT_EQ(MatchRecord::BoardHash(target->players), MatchRecord::BoardHash(host->players));
 }
 
 }  // namespace
