@@ -16,6 +16,7 @@
 #include "platform/net/network_view.h"
 #include "platform/ui/image.h"
 #include "rules/board_rules.h"
+#include "rules/match_state.h"
 #include "services/ads_manager.h"
 
 using platform::net::Buffering;
@@ -28,18 +29,8 @@ using platform::net::Target;
 
 namespace {
 
-// Seat colour of a 1-based member number.
 PlayerType ColourOfMember(int number) {
-    switch (number) {
-        case 1:
-            return PlayerType::RED;
-        case 2:
-            return PlayerType::YELLOW;
-        case 3:
-            return PlayerType::GREEN;
-        default:
-            return PlayerType::BLUE;
-    }
+    return rules::MatchState::ColourOfMember(number);
 }
 
 // 1-based member number of a seat colour.

@@ -29,6 +29,19 @@ std::vector<PlayerType> MatchState::SeatsOf(int seats) {
     }
 }
 
+PlayerType MatchState::ColourOfMember(int64_t number) {
+    switch (number) {
+        case 1:
+            return PlayerType::RED;
+        case 2:
+            return PlayerType::YELLOW;
+        case 3:
+            return PlayerType::GREEN;
+        default:
+            return PlayerType::BLUE;
+    }
+}
+
 std::optional<PlayerType> MatchState::currentColour() const {
     if (current_ < 0 || current_ >= static_cast<int>(seats_.size())) return std::nullopt;
     return seats_[current_].colour;

@@ -39,6 +39,9 @@ class MatchState {
 
     // The seat lists of a match of that many seats, in turn order (2, 3 or 4; empty otherwise).
     static std::vector<PlayerType> SeatsOf(int seats);
+    // The colour of the member with that 1-based number in the host's set-up: 1 RED, 2 YELLOW,
+    // 3 GREEN, any other BLUE.
+    static PlayerType ColourOfMember(int64_t number);
 
     Phase phase() const { return phase_; }
     const std::vector<Seat>& seats() const { return seats_; }

@@ -29,20 +29,6 @@ std::optional<std::vector<int64_t>> Ints(const wire::Call& call, size_t count) {
     return out;
 }
 
-// Seat colour of a 1-based member number, as the host's set-up gives them.
-PlayerType ColourOfMember(int64_t number) {
-    switch (number) {
-        case 1:
-            return PlayerType::RED;
-        case 2:
-            return PlayerType::YELLOW;
-        case 3:
-            return PlayerType::GREEN;
-        default:
-            return PlayerType::BLUE;
-    }
-}
-
 bool IsSetUpCall(const std::string& name) {
     return name == "AddToPlayerIdPlayerTypeListRPC" || name == "ChangeValues" ||
            name == "SetupGame";
@@ -90,7 +76,7 @@ Verdict Referee::SetUp(bool fromMaster, const wire::Call& call) {
         const auto* number = call.args.size() == 2 ? std::get_if<int64_t>(&call.args[1]) : nullptr;
         if (!member || !number || *number < 1 || *number > 4)
             return Refuse("its arguments are not a member and a member number 1..4");
-        seatOf_[member->actorNumber] = ColourOfMember(*number);
+        seatOf_[member->actorNumber] = rules::MatchState::ColourOfMember(*number);
         return Verdict::Relay();
     }
     if (call.name == "ChangeValues") {

@@ -176,6 +176,30 @@ class OnlineMatchTest : public nettest::NetFixture {
         }
     }
 
+    // Two members at the guest's (YELLOW's) turn, nobody playing by itself and no clock running
+    // out: the test makes every move.
+    void TwoSeatsAtTheGuestsTurn() {
+        Room(2);
+        StartMatch();
+        seats[1]->playing = false;  // the guest's seat never rolls by itself
+        ASSERT_TRUE(UntilTurnOf(PlayerType::YELLOW));
+        for (auto& s : seats) {
+            s->playing = false;
+            Gm(*s)->timeLimit = 1e6f;
+        }
+    }
+
+    // Waits, playing, until the host has played that many die values and waits for the next.
+    bool UntilHostHasRolled(int rolls) {
+        GameManager* host = Gm(*seats[0]);
+        return PumpUntil(
+            [&] {
+                Round();
+                return host->rollsPlayed() >= rolls && host->phase() == TurnPhase::WaitingForRoll;
+            },
+            120);
+    }
+
     // Rounds for that many seconds of the network's and the devices' time, or until the condition
     // holds (true).
     bool RoundsFor(double seconds, const std::function<bool()>& condition) {
@@ -367,14 +391,7 @@ TEST_F(OnlineMatchWithoutRefereeTest, ForgedCallsAreDroppedOnEveryHonestDevice) 
 // then moves what the rules forbid: every honest device refuses the same moves, with a warning
 // naming the sender, and the boards stay alike.
 TEST_F(OnlineMatchWithoutRefereeTest, MovesTheRulesForbidAreRefusedOnEveryDevice) {
-    Room(2);
-    StartMatch();
-    seats[1]->playing = false;  // the guest's seat never rolls by itself
-    ASSERT_TRUE(UntilTurnOf(PlayerType::YELLOW));
-    for (auto& s : seats) {
-        s->playing = false;
-        Gm(*s)->timeLimit = 1e6f;  // no time-outs while the guest forges
-    }
+    ASSERT_NO_FATAL_FAILURE(TwoSeatsAtTheGuestsTurn());
     Seat& guest = *seats[1];
     auto settle = [&] { RoundsFor(4, [] { return false; }); };
     auto value = [&](int v) {
@@ -445,14 +462,7 @@ TEST_F(OnlineMatchWithoutRefereeTest, MovesTheRulesForbidAreRefusedOnEveryDevice
 // With the game's room service, the same forgeries never reach a device: the referee refuses
 // them, a member that names its own die value included, and draws the value the seat asks for.
 TEST_F(OnlineMatchTest, TheRefereeRefusesForgedInputsBeforeAnyDeviceSeesThem) {
-    Room(2);
-    StartMatch();
-    seats[1]->playing = false;  // the guest's seat never rolls by itself
-    ASSERT_TRUE(UntilTurnOf(PlayerType::YELLOW));
-    for (auto& s : seats) {
-        s->playing = false;
-        Gm(*s)->timeLimit = 1e6f;
-    }
+    ASSERT_NO_FATAL_FAILURE(TwoSeatsAtTheGuestsTurn());
     Seat& guest = *seats[1];
     const int roll = Gm(guest)->rollsPlayed();
     const size_t before = seats[0]->lines.size();
@@ -1126,12 +1136,7 @@ TEST_F(OnlineMatchTest, AMemberWhoseBoardDriftsTakesTheHostsBoardAndEndsLikeTheO
     Room(3);
     StartMatch();
     GameManager* host = Gm(*seats[0]);
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            Round();
-            return host->rollsPlayed() >= 6 && host->phase() == TurnPhase::WaitingForRoll;
-        },
-        120));
+    ASSERT_TRUE(UntilHostHasRolled(6));
     Seat& drifted = *seats[2];
     drifts_ = true;
     {
@@ -1181,12 +1186,7 @@ TEST_F(OnlineMatchTest, ADigestOrBoardFromAMemberWhoIsNotTheHostIsDropped) {
     Room(3);
     StartMatch();
     GameManager* host = Gm(*seats[0]);
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            Round();
-            return host->rollsPlayed() >= 3 && host->phase() == TurnPhase::WaitingForRoll;
-        },
-        120));
+    ASSERT_TRUE(UntilHostHasRolled(3));
     GameManager* target = Gm(*seats[2]);
     const RoomMember third = seats[2]->member->client->LocalPlayer();
     rules::BoardSnapshot forged = target->BoardNow();
