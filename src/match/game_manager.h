@@ -506,6 +506,7 @@ class GameManager : public platform::Behaviour,
     int rollsPlayed_ = 0;
     int rollStartedAt_ = 0;         // rollsPlayed_ when this device's die began to roll
     int landedForRoll_ = -1;        // the roll whose value this device's die last landed on
+    uint64_t movesStarted_ = 0;     // move routines started, so that each knows if it is the last
     bool choiceAnnounced_ = false;  // this device has sent the choice for the present value
     // Plays one input (it is checked here, on every device alike); false: it waits for rest.
     bool PlayRoomInput(const RoomInput& input);

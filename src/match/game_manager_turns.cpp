@@ -315,11 +315,18 @@ platform::Routine GameManager::MoveRoutine(Token* token) {
     platform::Transform& body = token->tokenTransform->transform;
     // Cleared however the routine ends, also when it is stopped with its scene; every end of a
     // move that the routine reaches itself also moves the phase on (FinishMove).
+    // A move that ends plays what waited for it (FinishMove), which can start the next move
+    // before this routine has returned: the flag then belongs to that move and stays up.
     struct MoveFlag {
-        bool& flag;
-        explicit MoveFlag(bool& f) : flag(f) { flag = true; }
-        ~MoveFlag() { flag = false; }
-    } moving(moveInProgress);
+        GameManager& gm;
+        const uint64_t move;
+        explicit MoveFlag(GameManager& g) : gm(g), move(++g.movesStarted_) {
+            gm.moveInProgress = true;
+        }
+        ~MoveFlag() {
+            if (gm.movesStarted_ == move) gm.moveInProgress = false;
+        }
+    } moving(*this);
     EnterPhase(TurnPhase::Moving);
     const int from = MatchRecord::PathPosition(*token);
     std::vector<const Token*> captured;

@@ -120,6 +120,46 @@ TEST_F(GameManagerOnlineTest, ASeatLeavingWithItsChoiceOpenLeavesNoChoiceBehind)
     EXPECT_EQ(g.PhaseOfFlags(), TurnPhase::WaitingForRoll);
 }
 
+// A move that ends plays the inputs that waited for it, and the first of them can start the
+// next move at once, before the ending move's routine has returned. That move still holds back
+// what comes after it: a device behind the room must not take the next value as late.
+TEST_F(GameManagerOnlineTest, AMoveStartedAsTheLastOneEndsHoldsBackTheInputsAfterIt) {
+    GameManager& g = gm();
+    const auto hostInput = [&](int value, int roll) {
+        GameManager::RoomInput in;
+        in.kind = GameManager::RoomInputKind::AutoValue;
+        in.sender = 1;
+        in.fromHost = true;
+        in.arg = value;
+        in.roll = roll;
+        g.TakeRoomInput(in);
+    };
+    ASSERT_EQ(g.players[0]->playerType, RED);
+    ASSERT_EQ(g.players[1]->playerType, GREEN);
+    // GREEN has a token on its start square.
+    Token& green = g.players[1]->tokens[0];
+    green.tokenStatus = TokenStatus::FREE_TO_MOVE;
+    m.h->Find(squares::SquareNameAt(GREEN, 0))->GetComponent<Node>()->AddPlayer(&green);
+    hostInput(6, 0);  // a token out of RED's yard, and another roll
+    ASSERT_TRUE(m.h.StepUntil(
+        [&] { return g.rollsPlayed() == 1 && g.phase() == TurnPhase::WaitingForRoll; }));
+    hostInput(3, 1);  // three squares on; the turn passes to GREEN
+    ASSERT_TRUE(m.h.StepUntil([&] { return g.moveInProgress; }));
+    hostInput(2, 2);  // GREEN's token two on, started as RED's move ends
+    hostInput(5, 3);  // the next seat's roll: it must wait for GREEN's move
+    bool heldBack = true;
+    ASSERT_TRUE(m.h.StepUntil([&] {
+        if (g.rollsPlayed() == 3 && g.phase() == TurnPhase::Moving)
+            heldBack = heldBack && g.moveInProgress && g.currentPlayer->playerType == GREEN;
+        return g.rollsPlayed() == 4 && g.phase() == TurnPhase::WaitingForRoll;
+    }));
+    EXPECT_TRUE(heldBack);
+    EXPECT_FALSE(m.h.LogContains("has its value already"));
+    EXPECT_EQ(SeatPositions(*g.players[0])[0], 3);
+    EXPECT_EQ(SeatPositions(*g.players[1])[0], 2);
+    EXPECT_EQ(g.PhaseOfFlags(), g.phase());
+}
+
 // The host's board arrives while a move runs: it is taken once the move has ended. Every
 // token stands on the host's square, listed by that square alone, and the inputs after the
 // host's count (one of them played here already) are played on that board.
