@@ -1,5 +1,6 @@
 // Online matches played back from the record of each member: the replay needs no room and ends on
 // the board the member's match ended on, also after time-outs, a removal and a new host.
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -81,8 +82,16 @@ std::vector<Played> PlayOnline(int n, const std::string& label, int idle = -1) {
     if (idle >= 0) {
         start(idle);
         test::ProgramHarness& h = *programs[idle];
-        EXPECT_TRUE(h.StepUntil(
-            [&h] { return platform::net::NetworkClient::Of(h.device()).InRoom(); }, 2000));
+        // Counted in wall time: the connection to the service runs on the clock, and a frame of
+        // a program stepped by hand takes a fraction of a millisecond, so on a busy machine a
+        // lost first handshake and its retry alone span many thousand frames.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const auto inRoom = [&h] {
+            platform::Device::Scope scope(h.device());
+            return platform::net::NetworkClient::Of(h.device()).InRoom();
+        };
+        while (!inRoom() && !h.exited() && std::chrono::steady_clock::now() < deadline) h.Step();
+        EXPECT_TRUE(inRoom()) << "the idle program did not get into the room";
     }
     for (int i = 0; i < n; ++i) {
         if (i != idle) start(i);
