@@ -145,23 +145,35 @@ void Node::Update() {
 void Node::Settle() {
     const size_t k = players.size();
     if (k == 0) return;
+    if (settled_.size() < k) settled_.resize(k);
     if (k == 1) {
-        platform::Transform& t = players[0]->tokenTransform->transform;
-        t.localScale = Vector3::Slerp(t.localScale, players[0]->originalScale, smoothness);
-        Vector3 p = t.position();
-        t.SetPosition(p + (GetPosition() - p) * smoothness);
+        SettleToken(players[0]->tokenTransform->transform, GetPosition(), players[0]->originalScale,
+                    settled_[0]);
         return;
     }
     const size_t layoutIndex = std::min(k - 2, scaleMultipliers.size() - 1);
     platform::Transform* layout =
         stackLayout ? stackLayout->transform.GetChild(static_cast<int>(layoutIndex)) : nullptr;
     for (size_t i = 0; i < k; ++i) {
-        platform::Transform& t = players[i]->tokenTransform->transform;
         platform::Transform* point = layout ? layout->GetChild(static_cast<int>(i)) : nullptr;
-        Vector3 target = point ? point->position() : GetPosition();
-        Vector3 p = t.position();
-        t.SetPosition(p + (target - p) * smoothness);
-        t.localScale = Vector3::Slerp(
-            t.localScale, players[i]->originalScale * scaleMultipliers[layoutIndex], smoothness);
+        SettleToken(players[i]->tokenTransform->transform,
+                    point ? point->position() : GetPosition(),
+                    players[i]->originalScale * scaleMultipliers[layoutIndex], settled_[i]);
+    }
+}
+
+void Node::SettleToken(platform::Transform& t, Vector3 target, Vector3 scale, Settled& last) const {
+    const uint64_t version = t.WorldVersion();
+    if (last.token == &t && last.version == version && last.target == target &&
+        last.scale == scale && last.smoothness == smoothness) {
+        return;
+    }
+    t.localScale = Vector3::Slerp(t.localScale, scale, smoothness);
+    Vector3 p = t.position();
+    t.SetPosition(p + (target - p) * smoothness);
+    if (t.WorldVersion() == version) {
+        last = {&t, version, target, scale, smoothness};
+    } else {
+        last.token = nullptr;
     }
 }

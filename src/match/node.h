@@ -68,6 +68,18 @@ class Node : public platform::Behaviour {
     Node* NextFor(PlayerType colour) const;
     void MarkPath(bool on);
     void Settle();
+    // What a token standing here settled to last: once a frame's step left it exactly where it
+    // was (its placement's version unchanged), the same step with the same aims would again, so
+    // it is not worked out until something changes.
+    struct Settled {
+        const platform::Transform* token = nullptr;
+        uint64_t version = 0;
+        platform::Vector3 target, scale;
+        float smoothness = 0;
+    };
+    void SettleToken(platform::Transform& t, platform::Vector3 target, platform::Vector3 scale,
+                     Settled& last) const;
 
     GameManager* gameManager_ = nullptr;
+    std::vector<Settled> settled_;
 };

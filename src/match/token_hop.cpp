@@ -52,6 +52,7 @@ void TokenHop::Begin(Vector3 target) {
 }
 
 void TokenHop::Cancel() {
+    rest_.known = false;
     hopping_ = false;
     progress_ = 0;
     residual_ = {};
@@ -79,7 +80,33 @@ void TokenHop::Land(Vector3 at) {
     residual_ = at - transform().TransformPoint(modelRest_);
 }
 
+bool TokenHop::StillAtRest() const {
+    if (!rest_.known || !settled() || transform().WorldVersion() != rest_.version) return false;
+    if (model &&
+        !(model->localPosition == rest_.modelPosition && model->localScale == rest_.modelScale)) {
+        return false;
+    }
+    return !shadow || (shadow->localPosition == rest_.shadowPosition &&
+                       shadow->localScale == rest_.shadowScale);
+}
+
+void TokenHop::NoteRest() {
+    rest_.known = settled();
+    if (!rest_.known) return;
+    rest_.version = transform().WorldVersion();
+    if (model) {
+        rest_.modelPosition = model->localPosition;
+        rest_.modelScale = model->localScale;
+    }
+    if (shadow) {
+        rest_.shadowPosition = shadow->localPosition;
+        rest_.shadowScale = shadow->localScale;
+    }
+}
+
 void TokenHop::LateUpdate() {
+    // Most tokens stand still most of the time.
+    if (StillAtRest()) return;
     const float dt = device().time.deltaTime;
     const Vector3 here = transform().position();
     Vector3 offset;
@@ -120,6 +147,7 @@ void TokenHop::LateUpdate() {
     }
     Pose(offset, squash);
     PlaceShadow();
+    NoteRest();
 }
 
 void TokenHop::Pose(Vector3 worldOffset, float squash) {

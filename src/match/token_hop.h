@@ -76,4 +76,15 @@ class TokenHop : public platform::Behaviour {
     platform::Vector3 modelScale_ = platform::Vector3::One();
     platform::Vector3 shadowScale_ = platform::Vector3::One();
     int shadowLevel_ = -1;
+    // What the last pass left at rest: the token's world placement (its version) and the poses
+    // it gave the model and the shadow. While none of them changes, a pass would write the same
+    // values again, so it is skipped.
+    struct Rest {
+        bool known = false;
+        uint64_t version = 0;
+        platform::Vector3 modelPosition, modelScale, shadowPosition, shadowScale;
+    };
+    bool StillAtRest() const;
+    void NoteRest();
+    Rest rest_;
 };

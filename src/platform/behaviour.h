@@ -25,8 +25,10 @@ class Behaviour : public Component {
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // A behaviour that does not override these is dropped from the frame's passes the first
+    // time it is called, so that the many that only react cost nothing per frame.
+    virtual void Update() { noUpdate_ = true; }
+    virtual void LateUpdate() { noLateUpdate_ = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     // Input on the object's collider (or UI element).
@@ -72,6 +74,8 @@ class Behaviour : public Component {
     bool awoken_ = false;
     bool started_ = false;
     bool onEnableCalled_ = false;  // OnEnable ran and OnDisable has not yet
+    bool noUpdate_ = false;        // Update is the empty one: the device stops calling it
+    bool noLateUpdate_ = false;    // likewise LateUpdate
     std::map<std::string, std::function<void(const std::string&)>> operations_;
 };
 

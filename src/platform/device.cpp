@@ -73,21 +73,41 @@ void Device::Step(float dt) {
     for (auto& poll : pollers) poll();
     ProcessInput();
     RunStarts();
-    for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-        if (Behaviour* b = behaviours_[i]; Runs(b)) b->Update();
-    }
+    RunPass(updating_, &Behaviour::Update, &Behaviour::noUpdate_);
     routines.ResumeFrame();
     RunInvokes();
     physics.UpdateTriggers();
-    for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-        if (Behaviour* b = behaviours_[i]; Runs(b)) b->LateUpdate();
-    }
+    RunPass(lateUpdating_, &Behaviour::LateUpdate, &Behaviour::noLateUpdate_);
     if (renderer) renderer(*this);
     routines.ResumeEndOfFrame();
     RunDestroys();
     if (scenes.requested_ >= 0) PerformLoad(std::exchange(scenes.requested_, -1));
     if (prefs) {
         // Nothing to do per frame: the store saves when asked.
+    }
+}
+
+void Device::RunPass(std::vector<Behaviour*>& list, void (Behaviour::*hook)(),
+                     bool Behaviour::*empty) {
+    // Those added during the pass run from the next frame.
+    bool drop = false;
+    for (size_t i = 0, n = list.size(); i < n; ++i) {
+        Behaviour* b = list[i];
+        if (!Runs(b)) continue;
+        (b->*hook)();
+        // A behaviour destroyed by its own hook is no longer in the list; only the empty hook,
+        // which does nothing, marks it.
+        if (list[i] == b && b->*empty) {
+            list[i] = nullptr;
+            drop = true;
+        }
+    }
+    if (drop) std::erase(list, nullptr);
+}
+
+void Device::Forget(Behaviour* b) {
+    for (auto* list : {&behaviours_, &updating_, &lateUpdating_, &pendingStart_, &starting_}) {
+        std::replace(list->begin(), list->end(), b, static_cast<Behaviour*>(nullptr));
     }
 }
 
@@ -130,6 +150,8 @@ void Device::ComponentAdded(Component* c) {
     auto* b = dynamic_cast<Behaviour*>(c);
     if (!b) return;
     behaviours_.push_back(b);
+    updating_.push_back(b);
+    lateUpdating_.push_back(b);
     if (!b->gameObject().activeInHierarchy()) return;  // wakes on first activation
     if (building_ > 0) {
         pendingWake_.push_back(b);
@@ -160,8 +182,11 @@ void Device::Disable(Behaviour* b) {
 void Device::RunStarts() {
     if (pendingStart_.empty()) return;
     // A Start may enable further behaviours; they start in the next frame.
-    std::vector<Behaviour*> now = std::exchange(pendingStart_, {});
-    for (Behaviour* b : now) {
+    // The list being started is kept between frames (a few wait every frame for their object
+    // to be enabled, and each frame would otherwise make a new one).
+    starting_.swap(pendingStart_);
+    for (size_t i = 0; i < starting_.size(); ++i) {
+        Behaviour* b = starting_[i];
         if (!b || b->started_) continue;
         if (b->isActiveAndEnabled()) {
             b->started_ = true;
@@ -170,6 +195,7 @@ void Device::RunStarts() {
             pendingStart_.push_back(b);  // starts once it is enabled again
         }
     }
+    starting_.clear();
 }
 
 void Device::ProcessInput() {
@@ -326,11 +352,7 @@ void Device::DestroyNow(GameObject* object) {
     for (GameObject* o : subtree) {
         for (auto& c : o->components_) {
             c->OnDetach();
-            auto it = std::find(behaviours_.begin(), behaviours_.end(), c.get());
-            if (it != behaviours_.end()) *it = nullptr;
-            std::replace(pendingStart_.begin(), pendingStart_.end(),
-                         static_cast<Behaviour*>(dynamic_cast<Behaviour*>(c.get())),
-                         static_cast<Behaviour*>(nullptr));
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) Forget(b);
         }
     }
     object->transform.Detach();
@@ -350,9 +372,7 @@ void Device::DestroyComponentNow(Component* c) {
         routines.StopAll(b);
         CancelInvokes(b, nullptr);
         if (b->awoken_) b->OnDestroy();
-        std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
-        std::replace(pendingStart_.begin(), pendingStart_.end(), b,
-                     static_cast<Behaviour*>(nullptr));
+        Forget(b);
         needsCompact_ = true;
     }
     c->OnDetach();
@@ -363,6 +383,8 @@ void Device::Compact() {
     if (!needsCompact_) return;
     needsCompact_ = false;
     std::erase(behaviours_, nullptr);
+    std::erase(updating_, nullptr);
+    std::erase(lateUpdating_, nullptr);
     std::erase(pendingStart_, nullptr);
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
 }

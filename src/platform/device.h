@@ -172,6 +172,10 @@ class Device {
     void RunDestroys();
     void PerformLoad(int index);
     void Compact();
+    // Takes a behaviour out of the frame's lists (its places become empty until Compact).
+    void Forget(Behaviour* b);
+    // Calls one hook of every running behaviour in list; those whose hook is the empty one leave.
+    void RunPass(std::vector<Behaviour*>& list, void (Behaviour::*hook)(), bool Behaviour::*empty);
 
     struct PendingDestroy {
         Ref<GameObject> object;
@@ -188,7 +192,12 @@ class Device {
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Behaviour*> behaviours_;
+    // The behaviours whose Update and LateUpdate run each frame, in the order of behaviours_; the
+    // ones found to have the empty hooks leave them.
+    std::vector<Behaviour*> updating_;
+    std::vector<Behaviour*> lateUpdating_;
     std::vector<Behaviour*> pendingStart_;
+    std::vector<Behaviour*> starting_;  // the ones RunStarts is starting
     std::vector<Behaviour*> pendingWake_;
     std::vector<PendingDestroy> destroyQueue_;
     std::vector<InvokeEntry> invokes_;

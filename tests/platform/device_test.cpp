@@ -55,7 +55,52 @@ class PhaseProbe : public Recorder {
     }
 };
 
+// Only a LateUpdate of its own; its Update is the empty one.
+class LateOnly : public Behaviour {
+  public:
+    explicit LateOnly(std::vector<std::string>& journal) : journal_(journal) {}
+    void LateUpdate() override { journal_.push_back("late"); }
+
+  private:
+    std::vector<std::string>& journal_;
+};
+
+// Destroys its own object from its Update (it goes at the end of the frame).
+class SelfDestroyer : public Behaviour {
+  public:
+    void Update() override { device().Destroy(&gameObject()); }
+};
+
 }  // namespace
+
+TEST(DeviceTest, BehavioursWithEmptyHooksLeaveThePassesAndTheOthersKeepTheirOrder) {
+    std::vector<std::string> journal;  // outlives the device, whose objects write to it
+    test::Harness h;
+    GameObject* o = h->CreateObject("o");
+    o->AddComponent<Recorder>(journal, "a");
+    o->AddComponent<LateOnly>(journal);
+    h->CreateObject("quiet")->AddComponent<SphereCollider>();
+    h->CreateObject("gone")->AddComponent<SelfDestroyer>();
+    o->AddComponent<Recorder>(journal, "b");
+    h.Step();
+    for (int frame = 0; frame < 3; ++frame) {
+        journal.clear();
+        h.Step();
+        const std::vector<std::string> expected = {"a.Update", "b.Update", "a.LateUpdate", "late",
+                                                   "b.LateUpdate"};
+        EXPECT_EQ(journal, expected) << "frame " << frame;
+    }
+    // One that was disabled when the others left is called again once enabled, in its place.
+    auto* late = o->GetComponent<LateOnly>();
+    late->SetEnabled(false);
+    h.Step();
+    late->SetEnabled(true);
+    journal.clear();
+    h.Step();
+    const std::vector<std::string> expected = {"a.Update", "b.Update", "a.LateUpdate", "late",
+                                               "b.LateUpdate"};
+    EXPECT_EQ(journal, expected);
+}
 
 TEST(DeviceTest, FrameRunsItsPhasesInOrder) {
     std::vector<std::string> journal;  // outlives the device, whose objects write to it
