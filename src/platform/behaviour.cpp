@@ -7,6 +7,7 @@ namespace platform {
 void Behaviour::SetEnabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;
+    ++device().activity_;
     if (!awoken_ || !gameObject().activeInHierarchy() || IsDestroying()) return;
     if (value) {
         device().Enable(this);

@@ -73,11 +73,11 @@ void Device::Step(float dt) {
     for (auto& poll : pollers) poll();
     ProcessInput();
     RunStarts();
-    RunPass(updating_, &Behaviour::Update, &Behaviour::noUpdate_);
+    RunPass(updating_, &Behaviour::Update, &Behaviour::noUpdate_, emptyUpdates_);
     routines.ResumeFrame();
     RunInvokes();
     physics.UpdateTriggers();
-    RunPass(lateUpdating_, &Behaviour::LateUpdate, &Behaviour::noLateUpdate_);
+    RunPass(lateUpdating_, &Behaviour::LateUpdate, &Behaviour::noLateUpdate_, emptyLateUpdates_);
     if (renderer) renderer(*this);
     routines.ResumeEndOfFrame();
     RunDestroys();
@@ -88,7 +88,7 @@ void Device::Step(float dt) {
 }
 
 void Device::RunPass(std::vector<Behaviour*>& list, void (Behaviour::*hook)(),
-                     bool Behaviour::*empty) {
+                     bool Behaviour::*empty, std::vector<const std::type_info*>& emptyKinds) {
     // Those added during the pass run from the next frame.
     bool drop = false;
     for (size_t i = 0, n = list.size(); i < n; ++i) {
@@ -96,9 +96,13 @@ void Device::RunPass(std::vector<Behaviour*>& list, void (Behaviour::*hook)(),
         if (!Runs(b)) continue;
         (b->*hook)();
         // A behaviour destroyed by its own hook is no longer in the list; only the empty hook,
-        // which does nothing, marks it.
+        // which does nothing, marks it. Every behaviour of its kind has the same hook.
         if (list[i] == b && b->*empty) {
-            list[i] = nullptr;
+            const std::type_info& kind = typeid(*b);
+            emptyKinds.push_back(&kind);
+            for (Behaviour*& other : list) {
+                if (other && typeid(*other) == kind) other = nullptr;
+            }
             drop = true;
         }
     }
@@ -150,8 +154,12 @@ void Device::ComponentAdded(Component* c) {
     auto* b = dynamic_cast<Behaviour*>(c);
     if (!b) return;
     behaviours_.push_back(b);
-    updating_.push_back(b);
-    lateUpdating_.push_back(b);
+    auto known = [b](const std::vector<const std::type_info*>& kinds) {
+        return std::any_of(kinds.begin(), kinds.end(),
+                           [b](const std::type_info* k) { return *k == typeid(*b); });
+    };
+    if (!known(emptyUpdates_)) updating_.push_back(b);
+    if (!known(emptyLateUpdates_)) lateUpdating_.push_back(b);
     if (!b->gameObject().activeInHierarchy()) return;  // wakes on first activation
     if (building_ > 0) {
         pendingWake_.push_back(b);
@@ -162,11 +170,13 @@ void Device::ComponentAdded(Component* c) {
 
 void Device::Wake(Behaviour* b) {
     b->awoken_ = true;
+    ++activity_;
     b->Awake();
     if (b->enabled_ && b->gameObject().activeInHierarchy() && !b->IsDestroying()) Enable(b);
 }
 
 void Device::Enable(Behaviour* b) {
+    ++activity_;
     if (b->onEnableCalled_) return;
     b->onEnableCalled_ = true;
     if (!b->started_) pendingStart_.push_back(b);
@@ -180,7 +190,9 @@ void Device::Disable(Behaviour* b) {
 }
 
 void Device::RunStarts() {
-    if (pendingStart_.empty()) return;
+    // Nothing waiting can have become ready when nothing was enabled or activated since.
+    if (pendingStart_.empty() || activity_ == startsCheckedAt_) return;
+    const uint64_t checked = activity_;
     // A Start may enable further behaviours; they start in the next frame.
     // The list being started is kept between frames (a few wait every frame for their object
     // to be enabled, and each frame would otherwise make a new one).
@@ -196,6 +208,7 @@ void Device::RunStarts() {
         }
     }
     starting_.clear();
+    startsCheckedAt_ = checked;
 }
 
 void Device::ProcessInput() {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/application.h"
@@ -175,7 +176,8 @@ class Device {
     // Takes a behaviour out of the frame's lists (its places become empty until Compact).
     void Forget(Behaviour* b);
     // Calls one hook of every running behaviour in list; those whose hook is the empty one leave.
-    void RunPass(std::vector<Behaviour*>& list, void (Behaviour::*hook)(), bool Behaviour::*empty);
+    void RunPass(std::vector<Behaviour*>& list, void (Behaviour::*hook)(), bool Behaviour::*empty,
+                 std::vector<const std::type_info*>& emptyKinds);
 
     struct PendingDestroy {
         Ref<GameObject> object;
@@ -198,6 +200,14 @@ class Device {
     std::vector<Behaviour*> lateUpdating_;
     std::vector<Behaviour*> pendingStart_;
     std::vector<Behaviour*> starting_;  // the ones RunStarts is starting
+    // Counts every change that can make a behaviour active and enabled (enabling, waking,
+    // activation): while it stands still, no waiting behaviour can have become ready to start.
+    uint64_t activity_ = 0;
+    uint64_t startsCheckedAt_ = ~uint64_t{0};
+    // The kinds of behaviour found to have the empty Update or LateUpdate: every behaviour of
+    // such a kind leaves that pass at once, and new ones never join it.
+    std::vector<const std::type_info*> emptyUpdates_;
+    std::vector<const std::type_info*> emptyLateUpdates_;
     std::vector<Behaviour*> pendingWake_;
     std::vector<PendingDestroy> destroyQueue_;
     std::vector<InvokeEntry> invokes_;

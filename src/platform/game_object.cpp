@@ -26,6 +26,7 @@ void GameObject::RefreshActive() {
     bool now = activeSelf_ && (!p || p->gameObject().activeInHierarchy_);
     if (now != activeInHierarchy_) {
         activeInHierarchy_ = now;
+        ++device_.activity_;
         ApplyActiveChange(now);
     }
     // Children follow (a child may already be inactive on its own; RefreshActive checks).

@@ -133,6 +133,7 @@ void Collider::WorldBounds(Vector3& worldCenter, float& radius) const {
         b.extent = extent;
         b.worldCenter = WorldCenter();
         b.radius = BoundingRadius();
+        ++b.made;
     }
     worldCenter = b.worldCenter;
     radius = b.radius;
@@ -248,6 +249,7 @@ void Physics::File(Collider* c) {
     }
     p.inGrid = true;
     ++settled_;
+    ++settledGeneration_;
 }
 
 void Physics::Unfile(Collider* c) {
@@ -258,6 +260,7 @@ void Physics::Unfile(Collider* c) {
     }
     p.inGrid = false;
     --settled_;
+    ++settledGeneration_;
 }
 
 std::optional<RaycastHit> Physics::Raycast(const Ray& ray, float maxDistance) const {
@@ -288,11 +291,18 @@ void Physics::UpdateTriggers() {
         Transform::StillScope still;
         for (Collider* c : colliders_) {
             Collider::PassState& p = c->pass_;
+            const bool wasLive = p.live;
             p.live = c->IsLive();
-            if (!p.live) continue;
+            if (p.live != wasLive && p.inGrid) ++settledGeneration_;
+            if (!p.live) {
+                p.settledKnown = false;
+                continue;
+            }
             Vector3 center;
             float radius = 0;
             c->WorldBounds(center, radius);
+            const bool reshaped = c->bounds_.made != p.shapeSeen;
+            p.shapeSeen = c->bounds_.made;
             const bool moved = !(center == p.center) || radius != p.radius;
             p.center = center;
             p.radius = radius;
@@ -304,9 +314,12 @@ void Physics::UpdateTriggers() {
             }
             if (c->isTrigger) {
                 if (p.inGrid) Unfile(c);
+                if (reshaped) p.settledKnown = false;
                 triggers_.push_back(c);
                 continue;
             }
+            p.settledKnown = false;
+            if (p.inGrid && reshaped) ++settledGeneration_;
             if (!p.inGrid && p.stillPasses >= SETTLE_PASSES) File(c);
             if (!p.inGrid) moving_.push_back(c);
         }
@@ -322,46 +335,58 @@ void Physics::UpdateTriggers() {
         };
         // The trigger t against another live collider o; t's shape goes first into the exact
         // test, as it always has.
+        auto pair = [&](Collider* t, Collider* o) {
+            const uint64_t to = t->pass_.order, oo = o->pass_.order;
+            if (to < oo) {
+                found.push_back({to, oo, t, o});
+            } else {
+                found.push_back({oo, to, o, t});
+            }
+        };
         auto meet = [&](Collider* t, Collider* o) {
             const Collider::PassState& tp = t->pass_;
             const Collider::PassState& op = o->pass_;
             const float r = tp.radius + op.radius;
-            if ((tp.center - op.center).SqrMagnitude() > r * r) return;
-            if (&t->gameObject() == &o->gameObject()) return;
-            if (!ShapesOverlap(shapeOf(t), shapeOf(o))) return;
-            if (tp.order < op.order) {
-                found.push_back({tp.order, op.order, t, o});
-            } else {
-                found.push_back({op.order, tp.order, o, t});
-            }
+            if ((tp.center - op.center).SqrMagnitude() > r * r) return false;
+            if (&t->gameObject() == &o->gameObject()) return false;
+            if (!ShapesOverlap(shapeOf(t), shapeOf(o))) return false;
+            pair(t, o);
+            return true;
         };
         for (size_t i = 0; i < triggers_.size(); ++i) {
             Collider* t = triggers_[i];
-            const Collider::PassState& tp = t->pass_;
-            const uint64_t query = ++queries_;
-            auto settled = [&](Collider* o) {
-                Collider::PassState& op = o->pass_;
-                if (op.seenIn == query) return;
-                op.seenIn = query;
-                if (op.live) meet(t, o);
-            };
-            const float reach = Reach(tp.radius);
-            const int x0 = CellOf(tp.center.x - reach), x1 = CellOf(tp.center.x + reach);
-            const int z0 = CellOf(tp.center.z - reach), z1 = CellOf(tp.center.z + reach);
-            if (x1 - x0 >= GRID_SPAN || z1 - z0 >= GRID_SPAN) {
-                // A trigger wider than the grid's cells: every settled collider.
-                for (Collider* o : colliders_) {
-                    if (o->pass_.inGrid) settled(o);
-                }
+            Collider::PassState& tp = t->pass_;
+            if (tp.settledKnown && tp.settledAsOf == settledGeneration_) {
+                for (Collider* o : tp.settledMet) pair(t, o);
             } else {
-                for (int x = x0; x <= x1; ++x) {
-                    for (int z = z0; z <= z1; ++z) {
-                        auto cell = grid_.find(CellKey(x, z));
-                        if (cell == grid_.end()) continue;
-                        for (Collider* o : cell->second) settled(o);
+                tp.settledMet.clear();
+                const uint64_t query = ++queries_;
+                auto settled = [&](Collider* o) {
+                    Collider::PassState& op = o->pass_;
+                    if (op.seenIn == query) return;
+                    op.seenIn = query;
+                    if (op.live && meet(t, o)) tp.settledMet.push_back(o);
+                };
+                const float reach = Reach(tp.radius);
+                const int x0 = CellOf(tp.center.x - reach), x1 = CellOf(tp.center.x + reach);
+                const int z0 = CellOf(tp.center.z - reach), z1 = CellOf(tp.center.z + reach);
+                if (x1 - x0 >= GRID_SPAN || z1 - z0 >= GRID_SPAN) {
+                    // A trigger wider than the grid's cells: every settled collider.
+                    for (Collider* o : colliders_) {
+                        if (o->pass_.inGrid) settled(o);
                     }
+                } else {
+                    for (int x = x0; x <= x1; ++x) {
+                        for (int z = z0; z <= z1; ++z) {
+                            auto cell = grid_.find(CellKey(x, z));
+                            if (cell == grid_.end()) continue;
+                            for (Collider* o : cell->second) settled(o);
+                        }
+                    }
+                    for (Collider* o : large_) settled(o);
                 }
-                for (Collider* o : large_) settled(o);
+                tp.settledKnown = true;
+                tp.settledAsOf = settledGeneration_;
             }
             for (Collider* o : moving_) meet(t, o);
             // Each pair of triggers once, the earlier registered first.

@@ -54,6 +54,7 @@ class Collider : public Component {
         Vector3 center, extent;
         Vector3 worldCenter;
         float radius = 0;
+        uint64_t made = 0;  // counts the times it was worked out: the world shape changed
     };
     mutable BoundsCache bounds_;
 
@@ -66,7 +67,13 @@ class Collider : public Component {
         int stillPasses = 0;  // passes in a row its bounds have not changed
         bool inGrid = false;  // filed in the grid of settled colliders (with the cells below)
         int cellX0 = 0, cellZ0 = 0, cellX1 = 0, cellZ1 = 0;
-        uint64_t seenIn = 0;  // the last trigger query that met it, so it is met once
+        uint64_t seenIn = 0;     // the last trigger query that met it, so it is met once
+        uint64_t shapeSeen = 0;  // bounds_.made as of the last pass
+        // A trigger's meetings with settled colliders, as of the pass that found them: while
+        // neither its shape nor anything settled changes, they are the same.
+        bool settledKnown = false;
+        uint64_t settledAsOf = 0;  // the grid's generation then
+        std::vector<Collider*> settledMet;
     };
     PassState pass_;
 };
@@ -133,6 +140,9 @@ class Physics {
     std::vector<std::pair<Collider*, Collider*>> touching_;      // (trigger, other)
     std::unordered_map<uint64_t, std::vector<Collider*>> grid_;  // settled colliders by cell
     std::vector<Collider*> large_;  // settled colliders wider than GRID_SPAN cells
+    // Changes whenever the settled colliders change: one filed or taken out, or one of them
+    // reshaped or switched on or off.
+    uint64_t settledGeneration_ = 0;
     size_t settled_ = 0;
     uint64_t queries_ = 0;
     // Scratch of the trigger pass, kept to save allocations.
