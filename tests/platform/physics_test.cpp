@@ -375,6 +375,35 @@ TEST_F(PhysicsTest, SettledCollidersAreStillMetWhenThemselvesOrTheirParentsMove)
     }
 }
 
+TEST_F(PhysicsTest, ATriggerAtRestSeesASettledColliderTurnInPlaceOrSwitchOff) {
+    // A long bar that reaches the resting ball; turned a quarter about its own centre it keeps
+    // its bounding sphere but no longer reaches it.
+    GameObject* bar = h->CreateObject("bar");
+    bar->transform.SetPosition({2.2f, 0, 0});
+    bar->AddComponent<BoxCollider>()->size = {4, 0.2f, 0.2f};
+    Collider* barCollider = bar->GetComponent<BoxCollider>();
+    GameObject* ball = h->CreateObject("ball");
+    ball->AddComponent<SphereCollider>()->isTrigger = true;
+    Probe* ballProbe = ball->AddComponent<Probe>();
+    h.Step(Physics::SETTLE_PASSES + 2);
+    ASSERT_EQ(h->physics.SettledCount(), 1u);
+    ASSERT_EQ(ballProbe->entered.size(), 1u);
+
+    bar->transform.SetEulerAngles({0, 90, 0});
+    h.Step();
+    EXPECT_EQ(ballProbe->exited.size(), 1u);
+    bar->transform.SetEulerAngles({0, 0, 0});
+    h.Step(Physics::SETTLE_PASSES + 2);
+    EXPECT_EQ(ballProbe->entered.size(), 2u);
+
+    barCollider->enabled = false;
+    h.Step();
+    EXPECT_EQ(ballProbe->exited.size(), 2u);
+    barCollider->enabled = true;
+    h.Step();
+    EXPECT_EQ(ballProbe->entered.size(), 3u);
+}
+
 TEST_F(PhysicsTest, EntersAreReportedInRegistrationOrderWhereverTheCollidersStand) {
     // Two triggers and boxes scattered over the grid, registered in an order unlike their places.
     std::vector<std::pair<Collider*, Collider*>> reported;
