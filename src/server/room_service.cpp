@@ -1,6 +1,7 @@
 #include "server/room_service.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <type_traits>
 
@@ -22,6 +23,8 @@ constexpr size_t CALL_OVERHEAD = 64;
 // A delivery is at most this much larger than the call it relays (the sender's actor number
 // beyond 127 takes more bytes than the call's own target fields).
 constexpr size_t DELIVERY_MARGIN = 8;
+// Kinds of refusal counted apart for one peer; the rest share a count.
+constexpr size_t MAX_REFUSAL_KINDS = 16;
 constexpr const char* BUFFER_FULL_REASON =
     "the room keeps as many calls as it may; this call was not sent";
 constexpr const char* BUDGET_REASON = "the server holds as much as it may; try again later";
@@ -541,9 +544,9 @@ void RoomService::OnCall(Peer& p, wire::Call& m) {
         const std::string line = Describe(p) + ": call '" + wire::Printable(m.name) +
                                  "' refused by the referee: " + verdict.why;
         if (verdict.kind == Referee::Verdict::Kind::Late) {
-            LogRefusal(p, "late for the referee", platform::LogLevel::Info, line);
+            LogRefusal(p, "late for the referee: " + m.name, platform::LogLevel::Info, line);
         } else {
-            LogRefusal(p, "refused by the referee", platform::LogLevel::Warning, line);
+            LogRefusal(p, "refused by the referee: " + m.name, platform::LogLevel::Warning, line);
         }
         return;
     }
@@ -632,12 +635,14 @@ void RoomService::Fail(Peer& p, Operation op, ErrorCode code, const std::string&
     Send(p.id, wire::OperationFailed{op, code, reason});
 }
 
-void RoomService::LogRefusal(Peer& p, const char* kind, platform::LogLevel level,
+void RoomService::LogRefusal(Peer& p, std::string_view kind, platform::LogLevel level,
                              const std::string& line) {
+    // Kinds beyond the first few of a peer share one count.
+    if (p.refusals.size() >= MAX_REFUSAL_KINDS) kind = "other";
     auto it = std::find_if(p.refusals.begin(), p.refusals.end(),
-                           [&](const Peer::Refusals& r) { return std::strcmp(r.kind, kind) == 0; });
+                           [&](const Peer::Refusals& r) { return r.kind == kind; });
     if (it == p.refusals.end()) {
-        p.refusals.push_back({kind, now_, 0});
+        p.refusals.push_back({std::string(kind), now_, 0});
         log_.Write(level, line);
         return;
     }
@@ -671,10 +676,10 @@ void RoomService::ExpireSilent(double now) {
         silent_.pop_front();
         auto it = peers_.find(id);
         if (it == peers_.end() || it->second.welcomed || it->second.closed) continue;
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%g", limits_.helloTimeoutSeconds);
         ClosePeer(id, wire::CloseCode::ProtocolError,
-                  "no Hello within " +
-                      std::to_string(static_cast<long>(limits_.helloTimeoutSeconds + 0.5)) +
-                      " s of connecting");
+                  std::string("no Hello within ") + seconds + " s of connecting");
     }
 }
 

@@ -8,6 +8,7 @@
 #include <random>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -124,7 +125,7 @@ class RoomService {
         // The refusals of each kind logged for this peer: when the line was last written and
         // how many were left out since.
         struct Refusals {
-            const char* kind;
+            std::string kind;
             double since;
             int more;
         };
@@ -170,7 +171,8 @@ class RoomService {
     void Fail(Peer& p, wire::Operation op, wire::ErrorCode code, const std::string& reason);
     // Logs a refused request of a kind (a fixed text naming it), at most once per peer and kind
     // in refusalLogSeconds; the next line says how many were left out.
-    void LogRefusal(Peer& p, const char* kind, platform::LogLevel level, const std::string& line);
+    void LogRefusal(Peer& p, std::string_view kind, platform::LogLevel level,
+                    const std::string& line);
     // Says what a closed or departed peer's refusal counts left unsaid.
     void FlushRefusals(Peer& p);
     // Closes the peers that have not said Hello in time.

@@ -65,9 +65,10 @@ std::string AddressText(enet_uint32 host) {
 
 // What one datagram asks of the host, read from its ENet header and commands.
 struct DatagramLook {
-    bool connect = false;    // it asks for a new connection
-    size_t oversized = 0;    // the whole size of a fragmented message over the limit, if any
-    enet_uint16 peerId = 0;  // the server's slot the sender addresses
+    bool connect = false;       // it asks for a new connection
+    enet_uint32 connectId = 0;  // the connection's identity then (as sent)
+    size_t oversized = 0;       // the whole size of a fragmented message over the limit, if any
+    enet_uint16 peerId = 0;     // the server's slot the sender addresses
 };
 
 DatagramLook Look(const uint8_t* data, size_t length) {
@@ -91,6 +92,7 @@ DatagramLook Look(const uint8_t* data, size_t length) {
         switch (command) {
             case ENET_PROTOCOL_COMMAND_CONNECT:
                 look.connect = true;
+                look.connectId = c.connect.connectID;
                 break;
             case ENET_PROTOCOL_COMMAND_SEND_RELIABLE:
                 payload = ENET_NET_TO_HOST_16(c.sendReliable.dataLength);
@@ -218,7 +220,9 @@ struct ServerHost::Impl final : Transport {
                 if (p->state != ENET_PEER_STATE_ACKNOWLEDGING_CONNECT ||
                     p->address.host != from.host)
                     continue;
-                if (p->address.port == from.port) return 0;  // maybe its own resend: ENet knows
+                if (p->address.port == from.port && p->connectID == look.connectId) {
+                    return 0;  // a resend of one under way: ENet knows it
+                }
                 ++pending;
             }
             if (pending >= options.maxPendingPerAddress) {
