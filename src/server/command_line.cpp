@@ -25,7 +25,7 @@ const char* Usage() {
            "  --max-queued-bytes B  bytes that may wait to be sent to one peer before it is "
            "closed (default 4194304)\n"
            "  --memory-budget MB  what the service may hold; new rooms are refused before it "
-           "(default 1024)\n";
+           "(default 512)\n";
 }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,

@@ -45,7 +45,7 @@ struct ServiceLimits {
     // What the service may hold in all (its rooms, peers and what the transport holds for them,
     // by its own estimate): a new room is refused while it could not fill its buffer within this,
     // and a buffered call that would take the total over it is refused.
-    size_t memoryBudgetBytes = size_t{1024} * 1024 * 1024;
+    size_t memoryBudgetBytes = size_t{512} * 1024 * 1024;
     // Seconds a peer may stay connected without saying Hello; then it is closed.
     double helloTimeoutSeconds = 5;
     // A peer's refused requests of one kind are logged once in this many seconds, the next line
