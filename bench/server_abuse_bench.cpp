@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +17,6 @@
 #include <vector>
 
 #include <enet/enet.h>
-#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -155,7 +155,8 @@ struct Clients {
     }
     void Send(size_t i, const wire::Message& m) {
         const wire::Bytes b = wire::Encode(m);
-        enet_peer_send(peers[i], 0, enet_packet_create(b.data(), b.size(), ENET_PACKET_FLAG_RELIABLE));
+        enet_peer_send(peers[i], 0,
+                       enet_packet_create(b.data(), b.size(), ENET_PACKET_FLAG_RELIABLE));
     }
     template <class T>
     int Count(size_t i) const {
@@ -199,10 +200,11 @@ void HalfOpen() {
     all.push_back(std::make_unique<Clients>(s.port, "127.0.0.1", 1));
     const auto start = Clock::now();
     ServiceUntil(all, 40, [&] { return all[0]->connected[0]; });
-    std::printf("half-open: 4095 unconfirmed connects from one socket (%zu bytes sent); a "
-                "newcomer %s after %.0f ms\n",
-                static_cast<size_t>(flood->totalSentData), all[0]->connected[0] ? "connected" : "did not connect",
-                Seconds(start) * 1000);
+    std::printf(
+        "half-open: 4095 unconfirmed connects from one socket (%zu bytes sent); a "
+        "newcomer %s after %.0f ms\n",
+        static_cast<size_t>(flood->totalSentData),
+        all[0]->connected[0] ? "connected" : "did not connect", Seconds(start) * 1000);
     enet_host_destroy(flood);
 }
 
@@ -237,8 +239,7 @@ void SlowReaders(double seconds) {
         slow[k]->Send(0, wire::Hello{wire::PROTOCOL_VERSION, "p"});
     }
     serviceBoth(1, [] { return false; });
-    for (int k = 0; k < 20; ++k)
-        slow[k]->Send(0, wire::JoinRoom{"slow" + std::to_string(k), ""});
+    for (int k = 0; k < 20; ++k) slow[k]->Send(0, wire::JoinRoom{"slow" + std::to_string(k), ""});
     serviceBoth(5, [&] {
         for (auto& c : slow) {
             if (c->Count<wire::JoinedRoom>(0) == 0) return false;
@@ -256,7 +257,12 @@ void SlowReaders(double seconds) {
             nextSend += 0.004;
             for (auto& c : senders) {
                 if (!c->gone[0])
-                    c->Send(0, wire::Call{1, "Chat", wire::Target::Others, 0, {}, false,
+                    c->Send(0, wire::Call{1,
+                                          "Chat",
+                                          wire::Target::Others,
+                                          0,
+                                          {},
+                                          false,
                                           {std::string(2000, 'c')}});
             }
         }
@@ -272,10 +278,11 @@ void SlowReaders(double seconds) {
     for (int k = 0; k < 20; ++k) sendersGone += senders[k]->gone[0];
     s.Stop();
     const size_t dropped = s.watched;
-    std::printf("slow readers: 20 members reading every 3 s, senders at 500 KB/s each for %.0f s: "
-                "server RSS +%.0f MiB at its peak, %zu of 20 slow members closed, %d senders "
-                "closed\n",
-                seconds, peak - rss0, dropped, sendersGone);
+    std::printf(
+        "slow readers: 20 members reading every 3 s, senders at 500 KB/s each for %.0f s: "
+        "server RSS +%.0f MiB at its peak, %zu of 20 slow members closed, %d senders "
+        "closed\n",
+        seconds, peak - rss0, dropped, sendersGone);
 }
 
 // Rooms that fill their buffers, one member each, from 32 addresses.
@@ -297,7 +304,8 @@ void Rooms(int rooms) {
     for (size_t k = 0; k < all.size(); ++k) {
         for (size_t i = 0; i < all[k]->peers.size(); ++i) {
             all[k]->Send(i, wire::Hello{wire::PROTOCOL_VERSION, "p"});
-            all[k]->Send(i, wire::CreateRoom{"fill" + std::to_string(k * 32 + i), {4, true, true, ""}});
+            all[k]->Send(
+                i, wire::CreateRoom{"fill" + std::to_string(k * 32 + i), {4, true, true, ""}});
         }
     }
     const auto start = Clock::now();
@@ -305,8 +313,13 @@ void Rooms(int rooms) {
     for (int round = 0; round < 17; ++round) {
         for (auto& c : all) {
             for (size_t i = 0; i < c->peers.size(); ++i) {
-                c->Send(i, wire::Call{1, "Fill" + std::to_string(round), wire::Target::All, 0,
-                                      wire::Buffering::Buffered, false, {std::string(62000, 'f')}});
+                c->Send(i, wire::Call{1,
+                                      "Fill" + std::to_string(round),
+                                      wire::Target::All,
+                                      0,
+                                      wire::Buffering::Buffered,
+                                      false,
+                                      {std::string(62000, 'f')}});
             }
         }
         ServiceUntil(all, round < 14 ? 0.05 : 1.0, [] { return false; });
@@ -327,10 +340,11 @@ void Rooms(int rooms) {
             }
         }
     }
-    std::printf("rooms: %d members (%d connected in time) each making a room and filling its "
-                "buffer (1 MiB) in %.1f s: %d made, %d refused, %d buffered calls refused; server "
-                "RSS +%.0f MiB at its peak\n",
-                rooms, connected, Seconds(start), made, roomsRefused, callsRefused, peak - rss0);
+    std::printf(
+        "rooms: %d members (%d connected in time) each making a room and filling its "
+        "buffer (1 MiB) in %.1f s: %d made, %d refused, %d buffered calls refused; server "
+        "RSS +%.0f MiB at its peak\n",
+        rooms, connected, Seconds(start), made, roomsRefused, callsRefused, peak - rss0);
 }
 
 // 40 members asking what they may not, as fast as the rate limit lets them, for 5 s.
@@ -359,7 +373,8 @@ void RefusalLog() {
         if (Seconds(start) >= next) {
             next += 0.004;  // 250 a second each
             for (auto& c : all) {
-                for (size_t i = 0; i < c->peers.size(); ++i) c->Send(i, wire::SetRoomFlags{false, false});
+                for (size_t i = 0; i < c->peers.size(); ++i)
+                    c->Send(i, wire::SetRoomFlags{false, false});
             }
         }
         for (auto& c : all) c->Service();
@@ -367,9 +382,10 @@ void RefusalLog() {
     }
     const double t = Seconds(start);
     s.Stop();  // its counts include the set-up's few lines and the shutdown's
-    std::printf("refusal log: 40 members, 250 refused requests a second each for %.0f s: %zu lines, "
-                "%.0f bytes of log a second\n",
-                t, s.logLines, static_cast<double>(s.logBytes) / t);
+    std::printf(
+        "refusal log: 40 members, 250 refused requests a second each for %.0f s: %zu lines, "
+        "%.0f bytes of log a second\n",
+        t, s.logLines, static_cast<double>(s.logBytes) / t);
 }
 
 }  // namespace
