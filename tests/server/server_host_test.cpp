@@ -378,6 +378,15 @@ TEST_F(ServerHostResourceTest, EachWayOfUsingUpTheServiceIsBoundedWhileAMatchGoe
                   "Too many connections from your address; try again later.");
         EXPECT_TRUE(ServerLogged("a connection from 127.0.0.3 is refused: it has 3 already"));
         for (int i = 0; i < 3; ++i) EXPECT_FALSE(many[i]->disconnected) << i;
+        // Once one of them is gone, the address has room again.
+        many[0]->Vanish();
+        EXPECT_TRUE(PumpUntil([&] {
+            serviceAll(many);
+            matchFrame();
+            return host->ConnectionCount() == 4;  // the match's two and two of the three
+        }));
+        std::unique_ptr<RawPeer> again = Connect(true, "127.0.0.3");
+        EXPECT_FALSE(again->disconnected);
     }
     // Connects never confirmed, more than the host has slots: a few are answered and dropped
     // soon, the rest never take a slot, and a newcomer gets in meanwhile.
