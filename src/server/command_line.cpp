@@ -16,8 +16,9 @@ bool ParseInt(const std::string& text, long min, long max, long& out) {
 
 const char* Usage() {
     return "usage: homeward-server [--port 7777] [--bind 127.0.0.1] [--max-rooms N] "
-           "[--rejoin-grace S] [--max-per-address N] [--max-pending-per-address N]\n"
-           "       [--max-queued-bytes B] [--memory-budget MB] [--log-level info|warning|error]\n"
+           "[--rejoin-grace S]\n"
+           "       [--max-per-address N] [--max-pending-per-address N] [--max-queued-bytes B]\n"
+           "       [--memory-budget MB] [--log-level info|warning|error]\n"
            "  --rejoin-grace S  seconds a dropped member's seat is held for it to rejoin "
            "(default 20; 0: off)\n"
            "  --max-per-address N  connections from one address at once (default 32)\n"

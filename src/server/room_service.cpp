@@ -62,7 +62,6 @@ RoomService::~RoomService() = default;
 void RoomService::Connected(PeerId peer) {
     Peer& p = peers_[peer];
     p.id = peer;
-    p.connectedAt = now_;
     silent_.emplace_back(peer, now_);
 }
 

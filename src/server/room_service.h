@@ -119,7 +119,6 @@ class RoomService {
         Room* room = nullptr;
         int32_t actor = 0;
         int wrongTokens = 0;  // rejoins with a wrong token, for closing a guesser
-        double connectedAt = 0;
         Bucket messages;
         Bucket bytes;
         // The refusals of each kind logged for this peer: when the line was last written and
