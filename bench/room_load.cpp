@@ -425,6 +425,8 @@ void LiveLoad(const Options& o) {
     server::ServerOptions so;
     so.port = 0;
     so.limits.maxRooms = o.rooms + 10;
+    so.maxPeersPerAddress = so.maxPeers;  // every client of the load is on this machine
+    so.maxPendingPerAddress = so.maxPeers;
     server::ServerHost host(so, log);
     std::string error;
     if (!host.Start(error)) {

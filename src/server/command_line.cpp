@@ -16,9 +16,17 @@ bool ParseInt(const std::string& text, long min, long max, long& out) {
 
 const char* Usage() {
     return "usage: homeward-server [--port 7777] [--bind 127.0.0.1] [--max-rooms N] "
-           "[--rejoin-grace S] [--log-level info|warning|error]\n"
+           "[--rejoin-grace S]\n"
+           "       [--max-per-address N] [--max-pending-per-address N] [--max-queued-bytes B]\n"
+           "       [--memory-budget MB] [--log-level info|warning|error]\n"
            "  --rejoin-grace S  seconds a dropped member's seat is held for it to rejoin "
-           "(default 20; 0: off)\n";
+           "(default 20; 0: off)\n"
+           "  --max-per-address N  connections from one address at once (default 32)\n"
+           "  --max-pending-per-address N  connects under way from one address (default 8)\n"
+           "  --max-queued-bytes B  bytes that may wait to be sent to one peer before it is "
+           "closed (default 4194304)\n"
+           "  --memory-budget MB  what the service may hold; new rooms are refused before it "
+           "(default 512)\n";
 }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
@@ -31,7 +39,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             continue;
         }
         if (a != "--port" && a != "--bind" && a != "--max-rooms" && a != "--rejoin-grace" &&
-            a != "--log-level") {
+            a != "--max-per-address" && a != "--max-pending-per-address" &&
+            a != "--max-queued-bytes" && a != "--memory-budget" && a != "--log-level") {
             error = "unknown option: " + a;
             return std::nullopt;
         }
@@ -61,6 +70,30 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 return std::nullopt;
             }
             c.options.limits.rejoinGraceSeconds = static_cast<uint32_t>(n);
+        } else if (a == "--max-per-address") {
+            if (!ParseInt(v, 1, 4091, n)) {
+                error = "--max-per-address takes 1 to 4091, not " + v;
+                return std::nullopt;
+            }
+            c.options.maxPeersPerAddress = static_cast<int>(n);
+        } else if (a == "--max-pending-per-address") {
+            if (!ParseInt(v, 1, 4091, n)) {
+                error = "--max-pending-per-address takes 1 to 4091, not " + v;
+                return std::nullopt;
+            }
+            c.options.maxPendingPerAddress = static_cast<int>(n);
+        } else if (a == "--max-queued-bytes") {
+            if (!ParseInt(v, 65536, 1L << 30, n)) {
+                error = "--max-queued-bytes takes 65536 to 1073741824, not " + v;
+                return std::nullopt;
+            }
+            c.options.maxQueuedBytesPerPeer = static_cast<size_t>(n);
+        } else if (a == "--memory-budget") {
+            if (!ParseInt(v, 16, 1L << 20, n)) {
+                error = "--memory-budget takes 16 to 1048576 (MiB), not " + v;
+                return std::nullopt;
+            }
+            c.options.limits.memoryBudgetBytes = static_cast<size_t>(n) * 1024 * 1024;
         } else {
             if (v == "info") {
                 c.logLevel = platform::LogLevel::Info;

@@ -133,6 +133,18 @@ bool Room::Buffer(uint32_t viewId, std::string_view name, bool latest,
     return true;
 }
 
+bool Room::BufferFits(uint32_t viewId, std::string_view name, bool latest, size_t size,
+                      size_t maxBytes) {
+    size_t kept = bufferedBytes_;
+    if (latest) {
+        LatestKey(viewId, name, keyScratch_);
+        if (auto found = latest_.find(keyScratch_); found != latest_.end()) {
+            kept -= found->second->bytes.size();
+        }
+    }
+    return kept + size <= maxBytes;
+}
+
 size_t Room::MemoryUsage() const {
     // Node overheads are estimates of the standard library's (two pointers per list node; a
     // hash node holds a next pointer and the hash, and the table a bucket pointer per entry).

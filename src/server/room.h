@@ -94,13 +94,14 @@ class Room {
     // call is then not kept).
     bool Buffer(uint32_t viewId, std::string_view name, bool latest, std::span<const uint8_t> bytes,
                 size_t maxBytes);
+    // Whether Buffer would keep a call of this size.
+    bool BufferFits(uint32_t viewId, std::string_view name, bool latest, size_t size,
+                    size_t maxBytes);
     const std::list<BufferedCall>& buffered() const { return buffered_; }
     size_t bufferedBytes() const { return bufferedBytes_; }
     // Heap and object bytes this room holds (an estimate from its contents).
     size_t MemoryUsage() const;
 
-    // Set once a full buffer was reported, so the log says it once per room.
-    bool bufferFullReported = false;
     // Follows the match played here: draws the die values and refuses what the rules forbid.
     Referee referee;
 

@@ -1,6 +1,7 @@
 #include "server/room_service.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <type_traits>
 
@@ -14,6 +15,24 @@ namespace {
 constexpr const char* THEME_MISMATCH_REASON = "That room plays another theme.";
 // A peer that gives this many wrong rejoin tokens is closed: it is guessing.
 constexpr int MAX_WRONG_TOKENS = 5;
+// What the budget counts for each room, peer and kept call beyond their bytes (the room's and
+// peer's records with their strings and tables, a list node); estimates, rounded up.
+constexpr size_t ROOM_OVERHEAD = sizeof(Room) + 1024;
+constexpr size_t PEER_OVERHEAD = 512;
+constexpr size_t CALL_OVERHEAD = 64;
+// A delivery is at most this much larger than the call it relays (the sender's actor number
+// beyond 127 takes more bytes than the call's own target fields).
+constexpr size_t DELIVERY_MARGIN = 8;
+// Kinds of refusal counted apart for one peer; the rest share a count.
+constexpr size_t MAX_REFUSAL_KINDS = 16;
+constexpr const char* BUFFER_FULL_REASON =
+    "the room keeps as many calls as it may; this call was not sent";
+constexpr const char* BUDGET_REASON = "the server holds as much as it may; try again later";
+
+// What a room's kept calls count against the budget.
+size_t BufferedCost(const Room& room) {
+    return room.bufferedBytes() + room.buffered().size() * CALL_OVERHEAD;
+}
 
 // Compares two tokens in time that does not depend on where they differ.
 bool SameToken(const wire::RejoinToken& a, const wire::RejoinToken& b) {
@@ -43,6 +62,7 @@ RoomService::~RoomService() = default;
 void RoomService::Connected(PeerId peer) {
     Peer& p = peers_[peer];
     p.id = peer;
+    silent_.emplace_back(peer, now_);
 }
 
 void RoomService::Received(PeerId peer, std::span<const uint8_t> bytes, double now) {
@@ -72,6 +92,7 @@ void RoomService::Received(PeerId peer, std::span<const uint8_t> bytes, double n
         ClosePeer(peer, wire::CloseCode::ProtocolError, "the first message must be Hello");
         return;
     }
+    receivedBytes_ = bytes.size();
     Handle(p, m);
 }
 
@@ -164,6 +185,16 @@ void RoomService::OnCreate(Peer& p, const std::string& name, const wire::RoomOpt
     if (static_cast<int>(rooms_.size()) >= limits_.maxRooms) {
         return Fail(p, op, ErrorCode::TooManyRooms, "the server holds as many rooms as it may");
     }
+    // Every room may fill its buffer: one that could not within the budget is not made.
+    if (BudgetUsage() + ROOM_OVERHEAD + limits_.maxBufferedBytesPerRoom >
+        limits_.memoryBudgetBytes) {
+        LogRefusal(p, "room over the memory budget", platform::LogLevel::Warning,
+                   Describe(p) + " may not create room '" + wire::Printable(name) +
+                       "': the service is near its memory budget (" +
+                       std::to_string(BudgetUsage()) + " of " +
+                       std::to_string(limits_.memoryBudgetBytes) + " bytes)");
+        return Fail(p, op, ErrorCode::TooManyRooms, BUDGET_REASON);
+    }
     // The die's seed stays on the service: nobody can work out a roll before it is drawn.
     const uint64_t seed = limits_.refereeSeed != 0
                               ? limits_.refereeSeed + roomsMade_
@@ -184,9 +215,10 @@ void RoomService::OnJoin(Peer& p, const std::string& name, const std::string& ex
     if (it == roomsByName_.end()) return Fail(p, op, ErrorCode::NoSuchRoom, "no room of that name");
     Room& room = *it->second;
     if (!room.Plays(expectedTheme)) {
-        log_.Info(Describe(p) + " expects theme '" + wire::Printable(expectedTheme) + "', room '" +
-                  wire::Printable(name) + "' plays '" + wire::Printable(room.theme()) +
-                  "'; join refused");
+        LogRefusal(p, "theme mismatch", platform::LogLevel::Info,
+                   Describe(p) + " expects theme '" + wire::Printable(expectedTheme) + "', room '" +
+                       wire::Printable(name) + "' plays '" + wire::Printable(room.theme()) +
+                       "'; join refused");
         return Fail(p, op, ErrorCode::ThemeMismatch, THEME_MISMATCH_REASON);
     }
     if (!room.options().isOpen) return Fail(p, op, ErrorCode::RoomClosed, "the room is closed");
@@ -251,6 +283,7 @@ void RoomService::RemoveMember(Room& room, int32_t actor) {
     if (room.IsEmpty()) {
         log_.Info("room '" + wire::Printable(room.name()) + "' is empty and closes");
         auto it = roomsByName_.find(room.name());
+        bufferedTotal_ -= BufferedCost(room);
         rooms_.erase(it->second);
         roomsByName_.erase(it);
         return;
@@ -324,13 +357,15 @@ void RoomService::OnRejoin(Peer& p, const wire::Rejoin& m) {
         "room '" + wire::Printable(m.name) + "' as actor " + std::to_string(m.actorNumber);
     auto it = roomsByName_.find(m.name);
     if (it == roomsByName_.end()) {
-        log_.Warning(Describe(p) + " cannot rejoin " + what + ": there is no such room");
+        LogRefusal(p, "rejoin: no room", platform::LogLevel::Warning,
+                   Describe(p) + " cannot rejoin " + what + ": there is no such room");
         return Fail(p, op, ErrorCode::NoSuchRoom, "no room of that name");
     }
     Room& room = *it->second;
     Room::Member* seat = room.Find(m.actorNumber);
     if (!seat || !seat->away || seat->awayUntil <= now_) {
-        log_.Warning(Describe(p) + " cannot rejoin " + what + ": no seat is held for it");
+        LogRefusal(p, "rejoin: no seat", platform::LogLevel::Warning,
+                   Describe(p) + " cannot rejoin " + what + ": no seat is held for it");
         return Fail(p, op, ErrorCode::InvalidRequest,
                     "no seat is held for that actor in that room (the time to rejoin may be over)");
     }
@@ -409,8 +444,9 @@ bool RoomService::RequireRoom(Peer& p, Operation op) {
 bool RoomService::RequireMaster(Peer& p, Operation op, const char* what) {
     if (!RequireRoom(p, op)) return false;
     if (p.room->masterActor() == p.actor) return true;
-    log_.Warning(Describe(p) + " is not the master of room '" + wire::Printable(p.room->name()) +
-                 "' and may not " + what + "; refused");
+    LogRefusal(p, what, platform::LogLevel::Warning,
+               Describe(p) + " is not the master of room '" + wire::Printable(p.room->name()) +
+                   "' and may not " + what + "; refused");
     Fail(p, op, ErrorCode::NotMaster, std::string("only the master may ") + what);
     return false;
 }
@@ -452,6 +488,12 @@ void RoomService::OnCloseConnection(Peer& p, const wire::CloseConnection& m) {
 
 void RoomService::OnLoadLevel(Peer& p, const wire::LoadLevel& m) {
     if (!RequireMaster(p, Operation::LoadLevel, "load a level for the room")) return;
+    if (m.scene.empty()) {
+        LogRefusal(p, "empty scene name", platform::LogLevel::Warning,
+                   Describe(p) + " asked to load a level without a name; refused");
+        return Fail(p, Operation::LoadLevel, ErrorCode::InvalidRequest,
+                    "a scene name has 1 to 64 bytes");
+    }
     p.room->SetLevel(m.scene);
     SendToRoom(*p.room, wire::LevelLoaded{m.scene}, p.id);
 }
@@ -459,12 +501,41 @@ void RoomService::OnLoadLevel(Peer& p, const wire::LoadLevel& m) {
 void RoomService::OnCall(Peer& p, wire::Call& m) {
     if (!p.room) {
         // A call sent just before leaving: nobody to take it.
-        log_.Info(Describe(p) + " sent call '" + wire::Printable(m.name) +
-                  "' outside a room; dropped");
-        return;
+        LogRefusal(
+            p, "call outside a room", platform::LogLevel::Info,
+            Describe(p) + " sent call '" + wire::Printable(m.name) + "' outside a room; dropped");
+        return Fail(p, Operation::Call, ErrorCode::NotInRoom, "not in a room");
+    }
+    if (m.name.empty()) {
+        LogRefusal(p, "empty call name", platform::LogLevel::Warning,
+                   Describe(p) + " sent a call without a name; refused");
+        return Fail(p, Operation::Call, ErrorCode::InvalidRequest, "a call name has 1 to 64 bytes");
     }
     Room& room = *p.room;
     bool isMaster = room.masterActor() == p.actor;
+    // A call to keep that the room or the service has no space for is refused before anyone
+    // (the referee included) sees it: every member, present or later, has the same history. Its
+    // delivery is never larger than the call as it arrived.
+    const bool keep = m.buffering != wire::Buffering::None &&
+                      (m.target == wire::Target::All || m.target == wire::Target::Others);
+    if (keep) {
+        const bool latest = m.buffering == wire::Buffering::Latest;
+        if (!room.BufferFits(m.viewId, m.name, latest, receivedBytes_ + DELIVERY_MARGIN,
+                             limits_.maxBufferedBytesPerRoom)) {
+            LogRefusal(p, "room buffer full", platform::LogLevel::Warning,
+                       "room '" + wire::Printable(room.name()) +
+                           "' keeps as many calls as it may; call '" + wire::Printable(m.name) +
+                           "' from " + Describe(p) + " refused");
+            return Fail(p, Operation::Call, ErrorCode::InvalidRequest, BUFFER_FULL_REASON);
+        }
+        if (BudgetUsage() + receivedBytes_ + DELIVERY_MARGIN + CALL_OVERHEAD >
+            limits_.memoryBudgetBytes) {
+            LogRefusal(p, "call over the memory budget", platform::LogLevel::Warning,
+                       Describe(p) + ": call '" + wire::Printable(m.name) +
+                           "' to keep refused: the service is at its memory budget");
+            return Fail(p, Operation::Call, ErrorCode::InvalidRequest, BUDGET_REASON);
+        }
+    }
     // The referee sees every call first: it fills in the die values asked for and stops what
     // the rules forbid before anyone gets it.
     if (const Referee::Verdict verdict = room.referee.Inspect(p.actor, isMaster, m);
@@ -472,9 +543,9 @@ void RoomService::OnCall(Peer& p, wire::Call& m) {
         const std::string line = Describe(p) + ": call '" + wire::Printable(m.name) +
                                  "' refused by the referee: " + verdict.why;
         if (verdict.kind == Referee::Verdict::Kind::Late) {
-            log_.Info(line);
+            LogRefusal(p, "late for the referee: " + m.name, platform::LogLevel::Info, line);
         } else {
-            log_.Warning(line);
+            LogRefusal(p, "refused by the referee: " + m.name, platform::LogLevel::Warning, line);
         }
         return;
     }
@@ -545,13 +616,11 @@ void RoomService::OnCall(Peer& p, wire::Call& m) {
                   "' to one member is not kept for later members");
         return;
     }
-    if (!room.Buffer(m.viewId, m.name, m.buffering == wire::Buffering::Latest, bytes,
-                     limits_.maxBufferedBytesPerRoom) &&
-        !room.bufferFullReported) {
-        room.bufferFullReported = true;
-        log_.Warning("room '" + wire::Printable(room.name()) +
-                     "' keeps as many calls as it may; further buffered calls are relayed only");
-    }
+    // It fits: that was checked before it was relayed.
+    const size_t before = BufferedCost(room);
+    room.Buffer(m.viewId, m.name, m.buffering == wire::Buffering::Latest, bytes,
+                limits_.maxBufferedBytesPerRoom);
+    bufferedTotal_ = bufferedTotal_ - before + BufferedCost(room);
 }
 
 void RoomService::OnSetNickName(Peer& p, const wire::SetNickName& m) {
@@ -565,6 +634,54 @@ void RoomService::Fail(Peer& p, Operation op, ErrorCode code, const std::string&
     Send(p.id, wire::OperationFailed{op, code, reason});
 }
 
+void RoomService::LogRefusal(Peer& p, std::string_view kind, platform::LogLevel level,
+                             const std::string& line) {
+    // Kinds beyond the first few of a peer share one count.
+    if (p.refusals.size() >= MAX_REFUSAL_KINDS) kind = "other";
+    auto it = std::find_if(p.refusals.begin(), p.refusals.end(),
+                           [&](const Peer::Refusals& r) { return r.kind == kind; });
+    if (it == p.refusals.end()) {
+        p.refusals.push_back({std::string(kind), now_, 0});
+        log_.Write(level, line);
+        return;
+    }
+    if (now_ - it->since < limits_.refusalLogSeconds) {
+        ++it->more;
+        return;
+    }
+    std::string text = line;
+    if (it->more > 0) {
+        text += " (and " + std::to_string(it->more) + " more like it in the last " +
+                std::to_string(static_cast<long>(now_ - it->since + 0.5)) + " s)";
+    }
+    log_.Write(level, text);
+    it->since = now_;
+    it->more = 0;
+}
+
+void RoomService::FlushRefusals(Peer& p) {
+    for (const Peer::Refusals& r : p.refusals) {
+        if (r.more == 0) continue;
+        log_.Info(Describe(p) + ": " + std::to_string(r.more) + " more refused (" + r.kind +
+                  ") in its last " + std::to_string(static_cast<long>(now_ - r.since + 0.5)) +
+                  " s");
+    }
+    p.refusals.clear();
+}
+
+void RoomService::ExpireSilent(double now) {
+    while (!silent_.empty() && silent_.front().second + limits_.helloTimeoutSeconds <= now) {
+        const PeerId id = silent_.front().first;
+        silent_.pop_front();
+        auto it = peers_.find(id);
+        if (it == peers_.end() || it->second.welcomed || it->second.closed) continue;
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%g", limits_.helloTimeoutSeconds);
+        ClosePeer(id, wire::CloseCode::ProtocolError,
+                  std::string("no Hello within ") + seconds + " s of connecting");
+    }
+}
+
 void RoomService::ClosePeer(PeerId peer, wire::CloseCode code, const std::string& reason) {
     auto it = peers_.find(peer);
     if (it == peers_.end() || it->second.closed) return;
@@ -575,6 +692,7 @@ void RoomService::ClosePeer(PeerId peer, wire::CloseCode code, const std::string
     } else {
         log_.Warning("closing " + Describe(p) + ": " + reason);
     }
+    FlushRefusals(p);
     Depart(p);
     if (p.inLobby) std::erase(lobby_, p.id);
     p.inLobby = false;
@@ -595,6 +713,7 @@ void RoomService::Disconnected(PeerId peer, double now) {
             Depart(p);
         }
         if (p.inLobby) std::erase(lobby_, p.id);
+        FlushRefusals(p);
     }
     peers_.erase(it);
 }
@@ -602,6 +721,7 @@ void RoomService::Disconnected(PeerId peer, double now) {
 void RoomService::Tick(double now) {
     now_ = now;
     ExpireSeats(now);
+    ExpireSilent(now);
     if (!listDirty_) return;
     if (lobby_.empty()) {
         listDirty_ = false;
@@ -632,6 +752,11 @@ size_t RoomService::MemoryUsage() const {
         total += sizeof(Peer) + 2 * sizeof(void*) + p.nickName.capacity();
     for (const HeldSeat& h : heldSeats_) total += sizeof(HeldSeat) + h.room.capacity();
     return total;
+}
+
+size_t RoomService::BudgetUsage() const {
+    return bufferedTotal_ + rooms_.size() * ROOM_OVERHEAD + peers_.size() * PEER_OVERHEAD +
+           transport_.HeldBytes();
 }
 
 void RoomService::Send(PeerId peer, const wire::Message& m) {

@@ -2,11 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <list>
 #include <memory>
 #include <random>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -24,6 +26,8 @@ class Transport {
     virtual void Send(std::span<const PeerId> peers, std::span<const uint8_t> bytes) = 0;
     // Ends a peer's connection once what it was sent has gone out.
     virtual void Close(PeerId peer) = 0;
+    // Bytes the transport holds for the service's peers (what waits to be sent to them).
+    virtual size_t HeldBytes() const { return 0; }
 };
 
 // The limits the service holds every peer to.
@@ -35,8 +39,18 @@ struct ServiceLimits {
     double messageBurst = 600;
     double bytesPerSecond = 512 * 1024;
     double byteBurst = 1024 * 1024;
-    // Calls a room keeps for later members, in bytes of encoded calls.
+    // Calls a room keeps for later members, in bytes of encoded calls. A buffered call beyond
+    // it is refused to its sender (nobody gets it) so that every member's history stays the same.
     size_t maxBufferedBytesPerRoom = 1024 * 1024;
+    // What the service may hold in all (its rooms, peers and what the transport holds for them,
+    // by its own estimate): a new room is refused while it could not fill its buffer within this,
+    // and a buffered call that would take the total over it is refused.
+    size_t memoryBudgetBytes = size_t{512} * 1024 * 1024;
+    // Seconds a peer may stay connected without saying Hello; then it is closed.
+    double helloTimeoutSeconds = 5;
+    // A peer's refused requests of one kind are logged once in this many seconds, the next line
+    // saying how many more came meanwhile.
+    double refusalLogSeconds = 10;
     // Room-list updates to the lobby go out at most this often (seconds); changes in between
     // are gathered into one list.
     double roomListInterval = 0.1;
@@ -85,6 +99,9 @@ class RoomService {
     const Room* FindRoom(const std::string& name) const;
     // Bytes held by all rooms (their estimate) and by peer records.
     size_t MemoryUsage() const;
+    // What counts against the memory budget: a running estimate of the rooms and peers, kept
+    // without walking them, plus what the transport holds.
+    size_t BudgetUsage() const;
 
   private:
     struct Bucket {
@@ -104,6 +121,14 @@ class RoomService {
         int wrongTokens = 0;  // rejoins with a wrong token, for closing a guesser
         Bucket messages;
         Bucket bytes;
+        // The refusals of each kind logged for this peer: when the line was last written and
+        // how many were left out since.
+        struct Refusals {
+            std::string kind;
+            double since;
+            int more;
+        };
+        std::vector<Refusals> refusals;
     };
 
     void Handle(Peer& p, wire::Message& m);
@@ -143,6 +168,14 @@ class RoomService {
     bool RequireMaster(Peer& p, wire::Operation op, const char* what);
     bool RequireRoom(Peer& p, wire::Operation op);
     void Fail(Peer& p, wire::Operation op, wire::ErrorCode code, const std::string& reason);
+    // Logs a refused request of a kind (a fixed text naming it), at most once per peer and kind
+    // in refusalLogSeconds; the next line says how many were left out.
+    void LogRefusal(Peer& p, std::string_view kind, platform::LogLevel level,
+                    const std::string& line);
+    // Says what a closed or departed peer's refusal counts left unsaid.
+    void FlushRefusals(Peer& p);
+    // Closes the peers that have not said Hello in time.
+    void ExpireSilent(double now);
 
     void Send(PeerId peer, const wire::Message& m);
     void SendBytes(std::span<const PeerId> peers, const wire::Bytes& bytes);
@@ -170,6 +203,10 @@ class RoomService {
         double until = 0;
     };
     std::vector<HeldSeat> heldSeats_;
+    size_t receivedBytes_ = 0;  // the size of the message being handled
+    size_t bufferedTotal_ = 0;  // buffered bytes of all rooms, with each call's overhead
+    // Peers not welcomed yet, in the order they connected (stale entries are skipped).
+    std::deque<std::pair<PeerId, double>> silent_;
     uint64_t roomsMade_ = 0;
     std::random_device random_;  // the operating system's source: tokens must not be guessable
 };

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
 #include <enet/enet.h>
+#include <enet/protocol.h>
 
 #include "platform/net/enet_runtime.h"
 
@@ -31,6 +33,93 @@ constexpr int SPARE_PEER_SLOTS = 4;
 // ENet's most peers per host.
 constexpr int ENET_MAX_PEERS = 4095;
 constexpr const char* SERVER_FULL_REASON = "The room service is full; try again later.";
+constexpr const char* ADDRESS_FULL_REASON =
+    "Too many connections from your address; try again later.";
+// How often the host looks over its slots for connects under way too long and re-measures what
+// waits for each peer.
+constexpr double SWEEP_SECONDS = 0.25;
+// Lines about what the host refuses on its own (connects, oversized messages) are written at
+// most this often, with counts.
+constexpr double REFUSAL_LOG_SECONDS = 10;
+
+// What an ENet command waiting to be sent to a peer holds: its data and its record.
+size_t QueuedBytes(const ENetPeer* peer) {
+    size_t total = 0;
+    for (const ENetList* list : {&peer->outgoingCommands, &peer->sentReliableCommands}) {
+        for (ENetListIterator it = enet_list_begin(list); it != enet_list_end(list);
+             it = enet_list_next(it)) {
+            total += reinterpret_cast<const ENetOutgoingCommand*>(it)->fragmentLength +
+                     sizeof(ENetOutgoingCommand);
+        }
+    }
+    return total;
+}
+
+std::string AddressText(enet_uint32 host) {
+    ENetAddress a{};
+    a.host = host;
+    char text[64] = {};
+    if (enet_address_get_host_ip(&a, text, sizeof text) != 0) return "?";
+    return text;
+}
+
+// What one datagram asks of the host, read from its ENet header and commands.
+struct DatagramLook {
+    bool connect = false;       // it asks for a new connection
+    enet_uint32 connectId = 0;  // the connection's identity then (as sent)
+    size_t oversized = 0;       // the whole size of a fragmented message over the limit, if any
+    enet_uint16 peerId = 0;     // the server's slot the sender addresses
+};
+
+DatagramLook Look(const uint8_t* data, size_t length) {
+    DatagramLook look;
+    if (length < sizeof(enet_uint16)) return look;
+    enet_uint16 word;
+    std::memcpy(&word, data, sizeof word);
+    const enet_uint16 header = ENET_NET_TO_HOST_16(word);
+    const enet_uint16 flags = header & ENET_PROTOCOL_HEADER_FLAG_MASK;
+    look.peerId = header & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
+    if (flags & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) return look;  // ENet drops it: no compressor
+    size_t at = (flags & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? 4 : 2;
+    while (at + sizeof(ENetProtocolCommandHeader) <= length) {
+        const enet_uint8 command = data[at] & ENET_PROTOCOL_COMMAND_MASK;
+        if (command == 0 || command >= ENET_PROTOCOL_COMMAND_COUNT) break;
+        const size_t size = enet_protocol_command_size(command);
+        if (size == 0 || at + size > length) break;
+        ENetProtocol c;
+        std::memcpy(&c, data + at, std::min(size, sizeof c));
+        size_t payload = 0;
+        switch (command) {
+            case ENET_PROTOCOL_COMMAND_CONNECT:
+                look.connect = true;
+                look.connectId = c.connect.connectID;
+                break;
+            case ENET_PROTOCOL_COMMAND_SEND_RELIABLE:
+                payload = ENET_NET_TO_HOST_16(c.sendReliable.dataLength);
+                break;
+            case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE:
+                payload = ENET_NET_TO_HOST_16(c.sendUnreliable.dataLength);
+                break;
+            case ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED:
+                payload = ENET_NET_TO_HOST_16(c.sendUnsequenced.dataLength);
+                break;
+            case ENET_PROTOCOL_COMMAND_SEND_FRAGMENT:
+            case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT: {
+                payload = ENET_NET_TO_HOST_16(c.sendFragment.dataLength);
+                const size_t total = ENET_NET_TO_HOST_32(c.sendFragment.totalLength);
+                if (total > ENET_PACKET_LIMIT) look.oversized = std::max(look.oversized, total);
+                break;
+            }
+            default:
+                break;
+        }
+        at += size + payload;
+    }
+    return look;
+}
+
+// The host being serviced on this thread, for ENet's datagram callback (which has no context).
+thread_local void* servicing = nullptr;
 
 double Now() {
     using namespace std::chrono;
@@ -40,6 +129,11 @@ double Now() {
 }  // namespace
 
 struct ServerHost::Impl final : Transport {
+    struct Backlog {
+        size_t bytes = 0;  // waiting to be sent to the peer, at most (see Queued)
+        bool lagging = false;
+    };
+
     Impl(ServerOptions o, platform::Log& l)
         : options(std::move(o)), log(l), service(*this, l, options.limits) {}
 
@@ -54,9 +148,154 @@ struct ServerHost::Impl final : Transport {
         // One packet for all recipients: ENet counts its references and frees it once sent.
         for (PeerId id : to) {
             auto it = peers.find(id);
-            if (it != peers.end() && enet_peer_send(it->second, 0, packet) == 0) queued = true;
+            if (it != peers.end() && enet_peer_send(it->second, 0, packet) == 0) {
+                queued = true;
+                Queued(id, it->second, bytes.size());
+            }
         }
         if (packet->referenceCount == 0) enet_packet_destroy(packet);
+    }
+
+    size_t HeldBytes() const override { return backlogTotal; }
+
+    // Counts what was queued for a peer: an upper bound until it is measured again. A peer
+    // measured over its cap is closed once the service is between messages.
+    void Queued(PeerId id, ENetPeer* peer, size_t bytes) {
+        Backlog& b = backlog[id];
+        const size_t mtu = std::max<size_t>(peer->mtu, 576);
+        const size_t added = bytes + (bytes / (mtu / 2) + 1) * sizeof(ENetOutgoingCommand);
+        b.bytes += added;
+        backlogTotal += added;
+        if (b.bytes <= options.maxQueuedBytesPerPeer || b.lagging) return;
+        Measure(b, peer);
+        if (b.bytes > options.maxQueuedBytesPerPeer) {
+            b.lagging = true;
+            lagging.push_back(id);
+        }
+    }
+
+    void Measure(Backlog& b, const ENetPeer* peer) {
+        const size_t now = QueuedBytes(peer);
+        backlogTotal = backlogTotal - b.bytes + now;
+        b.bytes = now;
+    }
+
+    // Closes, with their reasons, the peers found reading too slowly or sending messages over
+    // ENet's limit. Done between the service's messages, never inside one.
+    void CloseOffenders() {
+        for (size_t i = 0; i < lagging.size(); ++i) {
+            service.ClosePeer(lagging[i], wire::CloseCode::Flood,
+                              "more than " + std::to_string(options.maxQueuedBytesPerPeer) +
+                                  " bytes wait to be sent to it: it reads too slowly");
+        }
+        lagging.clear();
+        for (const auto& [id, size] : oversized) {
+            service.ClosePeer(id, wire::CloseCode::ProtocolError,
+                              "message of " + std::to_string(size) + " bytes: over the limit of " +
+                                  std::to_string(wire::MAX_MESSAGE_BYTES));
+        }
+        oversized.clear();
+    }
+
+    // A peer record is gone: what was counted for it goes too.
+    void Forget(PeerId id, const ENetPeer* peer) {
+        if (auto b = backlog.find(id); b != backlog.end()) {
+            backlogTotal -= b->second.bytes;
+            backlog.erase(b);
+        }
+        if (auto a = perAddress.find(peer->address.host); a != perAddress.end()) {
+            if (--a->second <= 0) perAddress.erase(a);
+        }
+    }
+
+    // Sees every datagram before ENet does: a connect from an address with as many under way
+    // as it may is not answered, and a fragment of a message over ENet's limit (which ENet would
+    // drop without a word, leaving its sender to time out) closes its sender with a reason.
+    int Intercept(ENetHost* h) {
+        const DatagramLook look = Look(h->receivedData, h->receivedDataLength);
+        const ENetAddress& from = h->receivedAddress;
+        if (look.connect && look.peerId == ENET_PROTOCOL_MAXIMUM_PEER_ID) {
+            int pending = 0;
+            for (ENetPeer* p = h->peers; p < h->peers + h->peerCount; ++p) {
+                if (p->state != ENET_PEER_STATE_ACKNOWLEDGING_CONNECT ||
+                    p->address.host != from.host)
+                    continue;
+                if (p->address.port == from.port && p->connectID == look.connectId) {
+                    return 0;  // a resend of one under way: ENet knows it
+                }
+                ++pending;
+            }
+            if (pending >= options.maxPendingPerAddress) {
+                CountRefusal(refusedConnects, from.host);
+                return 1;
+            }
+            return 0;
+        }
+        if (look.oversized == 0 || look.peerId >= h->peerCount) return 0;
+        ENetPeer* p = &h->peers[look.peerId];
+        if (p->address.host != from.host || p->address.port != from.port) return 0;
+        const PeerId id = static_cast<PeerId>(reinterpret_cast<uintptr_t>(p->data));
+        if (id != 0 && peers.count(id) && !oversized.count(id)) oversized[id] = look.oversized;
+        return 1;  // ENet refuses it anyway; the sender is closed
+    }
+
+    // Counts a connect refused by the host and says so, at most once in a while.
+    struct RefusalCount {
+        int count = 0;
+        double lastLogged = -1e9;
+        enet_uint32 lastAddress = 0;
+    };
+    void CountRefusal(RefusalCount& r, enet_uint32 address) {
+        ++r.count;
+        r.lastAddress = address;
+    }
+    void ReportRefusals(double now) {
+        if (refusedConnects.count == 0 || now - refusedConnects.lastLogged < REFUSAL_LOG_SECONDS)
+            return;
+        log.Warning("connects not answered: " + std::to_string(refusedConnects.count) + " beyond " +
+                    std::to_string(options.maxPendingPerAddress) +
+                    " under way from one address (the last from " +
+                    AddressText(refusedConnects.lastAddress) + ")");
+        refusedConnects.count = 0;
+        refusedConnects.lastLogged = now;
+    }
+
+    // Drops the connects that were asked for and never confirmed in time, and measures again
+    // what waits for each peer (acknowledged data has gone meanwhile).
+    void Sweep(double now) {
+        if (now < nextSweep) return;
+        nextSweep = now + SWEEP_SECONDS;
+        pendingSince.resize(host->peerCount, 0);
+        pendingConnect.resize(host->peerCount, 0);
+        int dropped = 0;
+        for (size_t i = 0; i < host->peerCount; ++i) {
+            ENetPeer* p = &host->peers[i];
+            if (p->state != ENET_PEER_STATE_ACKNOWLEDGING_CONNECT) {
+                pendingSince[i] = 0;
+                continue;
+            }
+            if (pendingSince[i] == 0 || pendingConnect[i] != p->connectID) {
+                pendingSince[i] = now;
+                pendingConnect[i] = p->connectID;
+            } else if (now - pendingSince[i] > options.pendingTimeoutMs / 1000.0) {
+                enet_peer_reset(p);
+                pendingSince[i] = 0;
+                ++dropped;
+            }
+        }
+        droppedPending += dropped;
+        if (droppedPending > 0 && now - pendingLogged >= REFUSAL_LOG_SECONDS) {
+            log.Warning("dropped " + std::to_string(droppedPending) +
+                        " connects not confirmed within " +
+                        std::to_string(options.pendingTimeoutMs) + " ms");
+            droppedPending = 0;
+            pendingLogged = now;
+        }
+        for (auto& [id, b] : backlog) {
+            auto it = peers.find(id);
+            if (it != peers.end()) Measure(b, it->second);
+        }
+        ReportRefusals(now);
     }
 
     void Close(PeerId id) override {
@@ -74,6 +313,12 @@ struct ServerHost::Impl final : Transport {
                     Refuse(ev.peer, now);
                     break;
                 }
+                int& fromAddress = perAddress[ev.peer->address.host];
+                if (fromAddress >= options.maxPeersPerAddress) {
+                    Refuse(ev.peer, now, ADDRESS_FULL_REASON);
+                    break;
+                }
+                ++fromAddress;
                 PeerId id = nextId++;
                 ev.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
                 peers[id] = ev.peer;
@@ -100,6 +345,7 @@ struct ServerHost::Impl final : Transport {
                 PeerId id = static_cast<PeerId>(reinterpret_cast<uintptr_t>(ev.peer->data));
                 ev.peer->data = nullptr;
                 if (id == 0) break;
+                Forget(id, ev.peer);
                 peers.erase(id);
                 std::erase_if(closing, [&](const Closing& c) { return c.id == id; });
                 service.Disconnected(id, now);
@@ -111,17 +357,27 @@ struct ServerHost::Impl final : Transport {
     }
 
     // A connection over the limit: told so and closed, never seen by the room service.
-    void Refuse(ENetPeer* peer, double now) {
+    void Refuse(ENetPeer* peer, double now, const char* reason = SERVER_FULL_REASON) {
         peer->data = nullptr;
-        const wire::Bytes bytes =
-            wire::Encode(wire::Closing{wire::CloseCode::ServerFull, SERVER_FULL_REASON});
+        const wire::Bytes bytes = wire::Encode(wire::Closing{wire::CloseCode::ServerFull, reason});
         ENetPacket* packet =
             enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
         if (packet && enet_peer_send(peer, 0, packet) != 0) enet_packet_destroy(packet);
         enet_peer_disconnect_later(peer, 0);
         queued = true;
         refused.push_back({peer, now + CLOSE_GRACE_SECONDS});
-        if (!fullReported) {
+        if (reason == ADDRESS_FULL_REASON) {
+            ++refusedFromAddress;
+            if (now - addressFullLogged >= REFUSAL_LOG_SECONDS) {
+                log.Warning("a connection from " + AddressText(peer->address.host) +
+                            " is refused: it has " + std::to_string(options.maxPeersPerAddress) +
+                            " already (" + std::to_string(refusedFromAddress) +
+                            " refused so in the last " +
+                            std::to_string(static_cast<long>(REFUSAL_LOG_SECONDS)) + " s)");
+                refusedFromAddress = 0;
+                addressFullLogged = now;
+            }
+        } else if (!fullReported) {
             fullReported = true;
             log.Warning("the room service holds " + std::to_string(options.maxPeers) +
                         " connections, as many as it may; further ones are told it is full");
@@ -150,6 +406,7 @@ struct ServerHost::Impl final : Transport {
             auto it = peers.find(id);
             if (it == peers.end()) continue;
             it->second->data = nullptr;
+            Forget(id, it->second);
             enet_peer_reset(it->second);
             peers.erase(it);
             service.Disconnected(id, now);
@@ -172,7 +429,20 @@ struct ServerHost::Impl final : Transport {
     std::unordered_map<PeerId, ENetPeer*> peers;
     std::vector<Closing> closing;
     std::vector<Refused> refused;
-    bool fullReported = false;  // the log has said the service is full
+    bool fullReported = false;                        // the log has said the service is full
+    std::unordered_map<enet_uint32, int> perAddress;  // connections served, by address
+    std::unordered_map<PeerId, Backlog> backlog;
+    size_t backlogTotal = 0;
+    std::vector<PeerId> lagging;                   // over their cap, to be closed
+    std::unordered_map<PeerId, size_t> oversized;  // sent a message over ENet's limit
+    std::vector<double> pendingSince;              // by slot: when its connect was first seen
+    std::vector<enet_uint32> pendingConnect;       // by slot: the connect seen then
+    double nextSweep = 0;
+    int droppedPending = 0;
+    double pendingLogged = -1e9;
+    int refusedFromAddress = 0;
+    double addressFullLogged = -1e9;
+    RefusalCount refusedConnects;
     PeerId nextId = 1;
     bool queued = false;  // something waits to go out since the last flush
 };
@@ -203,6 +473,11 @@ bool ServerHost::Start(std::string& error) {
     enet_socket_set_option(impl_->host->socket, ENET_SOCKOPT_SNDBUF, SOCKET_BUFFER_BYTES);
     impl_->host->maximumPacketSize = ENET_PACKET_LIMIT;
     impl_->host->maximumWaitingData = 4 * ENET_PACKET_LIMIT;
+    impl_->options.maxPeersPerAddress = std::max(1, impl_->options.maxPeersPerAddress);
+    impl_->options.maxPendingPerAddress = std::max(1, impl_->options.maxPendingPerAddress);
+    impl_->host->intercept = [](ENetHost* h, ENetEvent*) {
+        return servicing ? static_cast<Impl*>(servicing)->Intercept(h) : 0;
+    };
     return true;
 }
 
@@ -227,6 +502,8 @@ void ServerHost::Service(int timeoutMs) {
         enet_socket_wait(host->socket, &condition, static_cast<enet_uint32>(timeoutMs));
     }
     double now = Now();
+    void* const outer = servicing;
+    servicing = impl_.get();
     for (int batch = 0; batch < MAX_BATCHES_PER_SERVICE; ++batch) {
         enet_uint32 before = host->totalReceivedPackets;
         ENetEvent ev;
@@ -235,12 +512,17 @@ void ServerHost::Service(int timeoutMs) {
         bool handled = r > 0;
         while (r > 0) {
             impl_->HandleEvent(ev, now);
+            impl_->CloseOffenders();
             r = enet_host_check_events(host, &ev);
         }
+        impl_->CloseOffenders();
         if (!handled && host->totalReceivedPackets == before) break;
     }
+    servicing = outer;
     impl_->service.Tick(now);
+    impl_->CloseOffenders();
     impl_->ForceClosed(now);
+    impl_->Sweep(now);
     if (impl_->queued) {
         impl_->queued = false;
         enet_host_flush(host);
@@ -262,6 +544,9 @@ void ServerHost::Stop() {
         enet_peer_reset(peer);
     }
     impl_->peers.clear();
+    impl_->backlog.clear();
+    impl_->backlogTotal = 0;
+    impl_->perAddress.clear();
     impl_->closing.clear();
     for (const Impl::Refused& r : impl_->refused) enet_peer_reset(r.peer);
     impl_->refused.clear();

@@ -20,6 +20,16 @@ struct ServerOptions {
     // A peer that stops answering counts as gone after this many milliseconds (ENet's time-out
     // maximum); the default keeps detection of a dropped client under 10 s.
     uint32_t peerTimeoutMs = 8000;
+    // Connections from one address (any port) served at once; one more is told so and closed.
+    int maxPeersPerAddress = 32;
+    // Connects from one address that are under way (asked for, not yet confirmed by the client)
+    // at once; further ones are not answered. One under way longer than pendingTimeoutMs is
+    // dropped, so that its slot is free again.
+    int maxPendingPerAddress = 8;
+    uint32_t pendingTimeoutMs = 3000;
+    // Bytes that may wait to be sent to one peer (queued or unacknowledged, with ENet's records
+    // for them); a peer that reads too slowly to stay under it is closed.
+    size_t maxQueuedBytesPerPeer = 4 * 1024 * 1024;
     ServiceLimits limits;
 };
 

@@ -12,14 +12,20 @@ TEST(CommandLineTest, ReadsEveryOptionWithDefaultsForTheRest) {
     EXPECT_EQ(none->options.bind, "127.0.0.1");
     EXPECT_EQ(none->options.limits.rejoinGraceSeconds, 20u);
 
-    auto all = ParseCommandLine({"--port", "9000", "--bind", "0.0.0.0", "--max-rooms", "12",
-                                 "--rejoin-grace", "0", "--log-level", "warning"},
-                                error);
+    auto all = ParseCommandLine(
+        {"--port", "9000", "--bind", "0.0.0.0", "--max-rooms", "12", "--rejoin-grace", "0",
+         "--max-per-address", "4", "--max-pending-per-address", "2", "--max-queued-bytes", "100000",
+         "--memory-budget", "64", "--log-level", "warning"},
+        error);
     ASSERT_TRUE(all) << error;
     EXPECT_EQ(all->options.port, 9000);
     EXPECT_EQ(all->options.bind, "0.0.0.0");
     EXPECT_EQ(all->options.limits.maxRooms, 12);
     EXPECT_EQ(all->options.limits.rejoinGraceSeconds, 0u);  // 0: no seat is held
+    EXPECT_EQ(all->options.maxPeersPerAddress, 4);
+    EXPECT_EQ(all->options.maxPendingPerAddress, 2);
+    EXPECT_EQ(all->options.maxQueuedBytesPerPeer, 100000u);
+    EXPECT_EQ(all->options.limits.memoryBudgetBytes, size_t{64} * 1024 * 1024);
     EXPECT_EQ(all->logLevel, platform::LogLevel::Warning);
 }
 
@@ -35,6 +41,9 @@ TEST(CommandLineTest, RefusesBadOptionsWithAReason) {
         {{"--max-rooms", "0"}, "--max-rooms takes a positive number"},
         {{"--rejoin-grace", "-1"}, "--rejoin-grace takes 0 to 3600 seconds"},
         {{"--log-level", "loud"}, "--log-level takes info, warning or error"},
+        {{"--max-per-address", "0"}, "--max-per-address takes 1 to 4091"},
+        {{"--max-queued-bytes", "10"}, "--max-queued-bytes takes 65536"},
+        {{"--memory-budget", "x"}, "--memory-budget takes 16 to"},
         {{"--verbose"}, "unknown option: --verbose"},
     };
     for (const Case& c : cases) {

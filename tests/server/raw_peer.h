@@ -14,9 +14,12 @@ namespace nettest {
 
 class RawPeer {
   public:
-    explicit RawPeer(uint16_t port) {
+    // from: the loopback address to send from (127.0.0.1 when none), for limits per address.
+    explicit RawPeer(uint16_t port, const char* from = nullptr) {
         platform::net::EnsureEnetInitialized();
-        host_ = enet_host_create(nullptr, 1, 2, 0, 0);
+        ENetAddress b{};
+        if (from) enet_address_set_host_ip(&b, from);
+        host_ = enet_host_create(from ? &b : nullptr, 1, 2, 0, 0);
         ENetAddress a{};
         enet_address_set_host_ip(&a, "127.0.0.1");
         a.port = port;
@@ -74,6 +77,29 @@ class RawPeer {
   private:
     ENetHost* host_ = nullptr;
     ENetPeer* peer_ = nullptr;
+};
+
+// Connects that are never confirmed: they are sent once from one socket, and the server's
+// answers are never read.
+class HalfOpenConnects {
+  public:
+    HalfOpenConnects(uint16_t port, const char* from, int count) {
+        platform::net::EnsureEnetInitialized();
+        ENetAddress b{};
+        enet_address_set_host_ip(&b, from);
+        host_ = enet_host_create(&b, static_cast<size_t>(count), 1, 0, 0);
+        ENetAddress a{};
+        enet_address_set_host_ip(&a, "127.0.0.1");
+        a.port = port;
+        for (int i = 0; i < count; ++i) enet_host_connect(host_, &a, 1, 0);
+        enet_host_flush(host_);
+    }
+    ~HalfOpenConnects() { enet_host_destroy(host_); }
+    HalfOpenConnects(const HalfOpenConnects&) = delete;
+    HalfOpenConnects& operator=(const HalfOpenConnects&) = delete;
+
+  private:
+    ENetHost* host_ = nullptr;
 };
 
 }  // namespace nettest

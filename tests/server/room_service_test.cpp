@@ -350,3 +350,156 @@ TEST(RoomServiceTest, AnOlderProtocolVersionIsRefusedNamingBothVersions) {
                                 " is not supported; this server speaks version 5");
     }
 }
+
+TEST(RoomServiceTest, APeerThatSaysNoHelloInTimeIsClosedAndTold) {
+    server::ServiceLimits limits;
+    limits.helloTimeoutSeconds = 5;
+    World w(limits);
+    w.service.Connected(1);
+    w.Connect(2, "polite");
+    w.Wait(4.9);
+    w.service.Connected(3);  // later: its own five seconds
+    EXPECT_TRUE(w.closed.empty());
+    w.Wait(0.2);
+    EXPECT_EQ(w.closed, std::vector<PeerId>{1});
+    EXPECT_EQ(w.Last<wire::Closing>(1).reason, "no Hello within 5 s of connecting");
+    w.Wait(5);
+    EXPECT_EQ(w.closed, (std::vector<PeerId>{1, 3}));
+}
+
+TEST(RoomServiceTest, ABufferedCallBeyondTheRoomsBufferIsRefusedToItsSenderAndGoesToNobody) {
+    server::ServiceLimits limits;
+    limits.maxBufferedBytesPerRoom = 400;
+    World w(limits);
+    w.Seat(1);
+    w.Seat(2);
+    auto keep = [&](const std::string& name, wire::Buffering b = wire::Buffering::Buffered) {
+        w.Feed(1, wire::Call{1, name, wire::Target::All, 0, b, false, {std::string(60, 'x')}});
+    };
+    int kept = 0;
+    for (; kept < 20 && w.All<wire::OperationFailed>(1).empty(); ++kept) {
+        keep("Kept" + std::to_string(kept));
+    }
+    const wire::OperationFailed f = w.Last<wire::OperationFailed>(1);
+    EXPECT_EQ(f.operation, wire::Operation::Call);
+    EXPECT_EQ(f.code, wire::ErrorCode::InvalidRequest);
+    EXPECT_EQ(f.reason, "the room keeps as many calls as it may; this call was not sent");
+    const int refused = kept - 1;
+    ASSERT_GT(refused, 1);
+    EXPECT_LE(w.service.FindRoom("r")->bufferedBytes(), 400u);
+    // The refused call reached nobody; everything before it reached every member, and a later
+    // member gets exactly the same history.
+    Strings before;
+    for (int i = 0; i < refused; ++i) before.push_back("Kept" + std::to_string(i));
+    EXPECT_EQ(w.Calls(2), before);
+    w.Seat(3);
+    EXPECT_EQ(w.Calls(3), before);
+    // Calls that are not kept still go, and so does a latest value replacing one of its size.
+    w.Call(1, "Live", wire::Target::Others);
+    keep("Kept0", wire::Buffering::Latest);
+    EXPECT_EQ(w.Calls(2).back(), "Live");
+    w.Feed(1, wire::Call{1, "Value", wire::Target::All, 0, wire::Buffering::Latest, false, {}});
+    EXPECT_EQ(w.All<wire::OperationFailed>(1).size(), 2u) << "no room for a new latest value";
+}
+
+TEST(RoomServiceTest, TheMemoryBudgetRefusesNewRoomsAndBufferedCallsBeforeItIsReached) {
+    server::ServiceLimits limits;
+    limits.maxBufferedBytesPerRoom = 64 * 1024;
+    limits.memoryBudgetBytes = 200 * 1024;
+    World w(limits);
+    // Each creator fills its room's buffer until it is refused, then the next one comes.
+    PeerId p = 1;
+    for (; p <= 10; ++p) {
+        w.Connect(p, "p");
+        w.Feed(p, wire::CreateRoom{"room" + std::to_string(p), {}});
+        if (w.All<wire::JoinedRoom>(p).empty()) break;
+        for (int i = 0; i < 500 && w.All<wire::OperationFailed>(p).empty(); ++i) {
+            w.Feed(p, wire::Call{1,
+                                 "Fill" + std::to_string(i),
+                                 wire::Target::All,
+                                 0,
+                                 wire::Buffering::Buffered,
+                                 false,
+                                 {std::string(500, 'x')}});
+            w.now += 0.01;  // within the rate limit
+        }
+        EXPECT_LE(w.service.BudgetUsage(), limits.memoryBudgetBytes);
+        EXPECT_LE(w.service.MemoryUsage(), limits.memoryBudgetBytes);
+    }
+    EXPECT_GE(p, 3u) << "the first rooms fill their buffers";
+    ASSERT_LE(p, 10u) << "a room is refused before the budget is used up";
+    const wire::OperationFailed f = w.Last<wire::OperationFailed>(p);
+    EXPECT_EQ(f.operation, wire::Operation::CreateRoom);
+    EXPECT_EQ(f.code, wire::ErrorCode::TooManyRooms);
+    EXPECT_EQ(f.reason, "the server holds as much as it may; try again later");
+    EXPECT_TRUE(w.capture.Contains("the service is near its memory budget"));
+    // Once a room goes, its bytes are free again.
+    w.Feed(1, wire::LeaveRoom{false});
+    w.Feed(p, wire::CreateRoom{"again", {}});
+    EXPECT_EQ(w.Last<wire::JoinedRoom>(p).name, "again");
+}
+
+TEST(RoomServiceTest, RequestsTheLimitsForbidAreRefusedWithAnAnswer) {
+    struct Case {
+        const char* what;
+        bool seated;
+        wire::Message request;
+        wire::Operation operation;
+        wire::ErrorCode code;
+    };
+    const Case cases[] = {
+        {"call outside a room", false, wire::Call{1, "Move", wire::Target::All, 0, {}, false, {}},
+         wire::Operation::Call, wire::ErrorCode::NotInRoom},
+        {"call without a name", true, wire::Call{1, "", wire::Target::All, 0, {}, false, {}},
+         wire::Operation::Call, wire::ErrorCode::InvalidRequest},
+        {"level without a name", true, wire::LoadLevel{""}, wire::Operation::LoadLevel,
+         wire::ErrorCode::InvalidRequest},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World w;
+        if (c.seated) {
+            w.Seat(1);
+            w.Seat(2);
+        } else {
+            w.Connect(1, "p1");
+        }
+        w.Feed(1, c.request);
+        const wire::OperationFailed f = w.Last<wire::OperationFailed>(1);
+        EXPECT_EQ(f.operation, c.operation);
+        EXPECT_EQ(f.code, c.code);
+        EXPECT_TRUE(w.closed.empty());
+        if (c.seated) {
+            EXPECT_TRUE(w.Calls(2).empty());
+            EXPECT_TRUE(w.All<wire::LevelLoaded>(2).empty());
+            EXPECT_EQ(w.service.FindRoom("r")->level(), "");
+        }
+    }
+}
+
+TEST(RoomServiceTest, RefusalsAreLoggedOncePerPeerAndKindInAWhileWithACountOfTheRest) {
+    server::ServiceLimits limits;
+    limits.refusalLogSeconds = 10;
+    World w(limits);
+    w.Seat(1);
+    w.Seat(2);
+    w.Connect(3, "p3");
+    for (int i = 0; i < 100; ++i) {
+        w.Feed(2, wire::SetRoomFlags{false, false});
+        w.Feed(3, wire::Call{1, "Move", wire::Target::All, 0, {}, false, {}});
+        w.now += 0.05;
+    }
+    // Five seconds: one line each, in the words they always had.
+    EXPECT_EQ(w.capture.Count("may not change the room's open and visible flags; refused"), 1);
+    EXPECT_EQ(w.capture.Count("sent call 'Move' outside a room; dropped"), 1);
+    EXPECT_EQ(w.All<wire::OperationFailed>(2).size(), 100u) << "every request is answered";
+    w.now += 6;
+    w.Feed(2, wire::SetRoomFlags{false, false});
+    EXPECT_TRUE(w.capture.Contains("refused (and 99 more like it in the last 11 s)"));
+    // What is left unsaid when a peer goes is said then.
+    w.Feed(3, wire::Call{1, "Move", wire::Target::All, 0, {}, false, {}});
+    w.Feed(3, wire::Call{1, "Move", wire::Target::All, 0, {}, false, {}});
+    w.Drop(3);
+    EXPECT_TRUE(
+        w.capture.Contains("peer 3 'p3': 1 more refused (call outside a room) in its last"));
+}

@@ -1,5 +1,6 @@
 #include "server/server_host.h"
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -26,8 +27,8 @@ class ServerHostTest : public nettest::NetFixture {
     void ConfigureServer(server::ServerOptions& options) override {
         options.limits.rejoinGraceSeconds = 2;
     }
-    std::unique_ptr<RawPeer> Connect(bool hello) {
-        auto p = std::make_unique<RawPeer>(port);
+    std::unique_ptr<RawPeer> Connect(bool hello, const char* from = nullptr) {
+        auto p = std::make_unique<RawPeer>(port, from);
         RawPeer* raw = p.get();
         EXPECT_TRUE(PumpUntil([&] {
             raw->Service();
@@ -104,6 +105,8 @@ TEST_F(ServerHostTest, AMaliciousClientIsClosedWhileAMatchInAnotherRoomGoesOn) {
          },
          "unknown message type 99"},
         {"oversized", true, [](RawPeer& p) { p.SendRaw(Oversized()); }, "over the limit of 65536"},
+        {"over ENet's limit", true, [](RawPeer& p) { p.SendRaw(wire::Bytes(300 * 1024, 0x90)); },
+         "message of 307200 bytes: over the limit of 65536"},
         {"long room name", true,
          [](RawPeer& p) {
              p.Send(wire::CreateRoom{std::string(65, 'r'), {}});
@@ -291,4 +294,172 @@ TEST_F(ServerHostTest, EverythingThatHasArrivedIsRelayedWithinOneServiceCall) {
     ASSERT_EQ(static_cast<int>(got.size()), CALLS);
     for (int i = 0; i < CALLS; ++i) ASSERT_EQ(got[i], i);
     EXPECT_GE(host->traffic().datagramsReceived, static_cast<uint64_t>(CALLS));
+}
+
+namespace {
+
+// Small limits, so that each way of using up the service's resources shows within a second or
+// two. Every attacker sends from its own loopback address; the honest match is on 127.0.0.1.
+class ServerHostResourceTest : public ServerHostTest {
+  protected:
+    void ConfigureServer(server::ServerOptions& options) override {
+        options.limits.rejoinGraceSeconds = 2;
+        options.limits.helloTimeoutSeconds = 0.5;
+        options.limits.maxBufferedBytesPerRoom = 256 * 1024;
+        options.limits.memoryBudgetBytes = 1024 * 1024;
+        options.maxPeers = 40;
+        options.maxPeersPerAddress = 3;
+        options.maxPendingPerAddress = 4;
+        options.pendingTimeoutMs = 500;
+        options.maxQueuedBytesPerPeer = 64 * 1024;
+    }
+};
+
+wire::Call Kept(int i, size_t bytes) {
+    return wire::Call{
+        1,     "Fill" + std::to_string(i), wire::Target::All, 0, wire::Buffering::Buffered,
+        false, {std::string(bytes, 'x')}};
+}
+
+}  // namespace
+
+TEST_F(ServerHostResourceTest, EachWayOfUsingUpTheServiceIsBoundedWhileAMatchGoesOn) {
+    Member& x = AddMember("x");
+    Member& y = AddMember("y");
+    Enter(x, "match");
+    Enter(y, "match");
+    std::vector<int> seen;
+    NetworkView* vx;
+    {
+        Device::Scope s(x.device());
+        vx = x.device().CreateObject("Net")->AddComponent<NetworkView>();
+        vx->viewID = 1;
+    }
+    {
+        Device::Scope s(y.device());
+        auto* vy = y.device().CreateObject("Net")->AddComponent<NetworkView>();
+        vy->viewID = 1;
+        vy->Register("Move", [&seen](int32_t n) { seen.push_back(n); });
+    }
+    int sent = 0;
+    auto next = std::chrono::steady_clock::now();
+    auto matchFrame = [&] {  // a move every 20 ms, well within the rate limit
+        if (std::chrono::steady_clock::now() < next) return;
+        next += std::chrono::milliseconds(20);
+        Device::Scope s(x.device());
+        vx->Call("Move", Target::Others, sent++);
+    };
+    auto serviceAll = [](std::vector<std::unique_ptr<RawPeer>>& peers) {
+        for (auto& p : peers) p->Service();
+    };
+
+    // Connections that never say Hello are closed and told.
+    {
+        std::vector<std::unique_ptr<RawPeer>> silent;
+        for (int i = 0; i < 3; ++i) silent.push_back(Connect(false, "127.0.0.2"));
+        EXPECT_TRUE(PumpUntil([&] {
+            serviceAll(silent);
+            matchFrame();
+            return std::all_of(silent.begin(), silent.end(),
+                               [](auto& p) { return p->disconnected; });
+        }));
+        EXPECT_EQ(silent[0]->ClosingReason(), "no Hello within 0.5 s of connecting");
+    }
+    // One address beyond its share is told so; the ones it has stay.
+    {
+        std::vector<std::unique_ptr<RawPeer>> many;
+        for (int i = 0; i < 4; ++i) many.push_back(Connect(i < 3, "127.0.0.3"));
+        EXPECT_TRUE(PumpUntil([&] {
+            serviceAll(many);
+            matchFrame();
+            return many[3]->disconnected;
+        }));
+        EXPECT_EQ(many[3]->ClosingReason(),
+                  "Too many connections from your address; try again later.");
+        EXPECT_TRUE(ServerLogged("a connection from 127.0.0.3 is refused: it has 3 already"));
+        for (int i = 0; i < 3; ++i) EXPECT_FALSE(many[i]->disconnected) << i;
+        // Once one of them is gone, the address has room again.
+        many[0]->Vanish();
+        EXPECT_TRUE(PumpUntil([&] {
+            serviceAll(many);
+            matchFrame();
+            return host->ConnectionCount() == 4;  // the match's two and two of the three
+        }));
+        std::unique_ptr<RawPeer> again = Connect(true, "127.0.0.3");
+        EXPECT_FALSE(again->disconnected);
+    }
+    // Connects never confirmed, more than the host has slots: a few are answered and dropped
+    // soon, the rest never take a slot, and a newcomer gets in meanwhile.
+    {
+        nettest::HalfOpenConnects flood(port, "127.0.0.4", 200);
+        for (int i = 0; i < 20; ++i) {
+            host->Service(1);
+            matchFrame();
+        }
+        std::unique_ptr<RawPeer> newcomer = Connect(true, "127.0.0.5");
+        EXPECT_FALSE(newcomer->disconnected);
+        EXPECT_TRUE(PumpUntil([&] {
+            matchFrame();
+            return ServerLogged("connects not confirmed within 500 ms");
+        }));
+        EXPECT_TRUE(ServerLogged("beyond 4 under way from one address (the last from 127.0.0.4)"));
+    }
+    // A member that reads too slowly is closed before what waits for it grows past its cap.
+    {
+        std::unique_ptr<RawPeer> sender = Connect(true, "127.0.0.6");
+        std::unique_ptr<RawPeer> slow = Connect(true, "127.0.0.7");
+        sender->Send(wire::CreateRoom{"slow", {4, true, true}});
+        slow->Send(wire::JoinRoom{"slow"});
+        ASSERT_TRUE(PumpUntil([&] {
+            sender->Service();
+            slow->Service();
+            return slow->Got<wire::JoinedRoom>();
+        }));
+        // From here on it reads nothing, nor acknowledges.
+        int calls = 0;
+        EXPECT_TRUE(PumpUntil([&] {
+            sender->Service();
+            matchFrame();
+            if (calls < 400) {
+                sender->Send(wire::Call{
+                    1, "Chat", wire::Target::Others, 0, {}, false, {std::string(1000, 'c')}});
+                ++calls;
+            }
+            return ServerLogged("bytes wait to be sent to it: it reads too slowly");
+        }));
+        EXPECT_TRUE(ServerLogged("closing peer "));
+        EXPECT_FALSE(sender->disconnected);
+    }
+    // Rooms filling their buffers: the budget refuses a call and then a room, with answers.
+    {
+        std::vector<std::unique_ptr<RawPeer>> fillers;
+        const char* from[] = {"127.0.0.8", "127.0.0.9", "127.0.0.10", "127.0.0.11", "127.0.0.12"};
+        bool roomRefused = false;
+        for (int k = 0; k < 5 && !roomRefused; ++k) {
+            fillers.push_back(Connect(true, from[k]));
+            RawPeer& f = *fillers.back();
+            f.Send(wire::CreateRoom{"fill" + std::to_string(k), {4, true, true}});
+            ASSERT_TRUE(PumpUntil([&] {
+                f.Service();
+                return f.Got<wire::JoinedRoom>() || f.Got<wire::OperationFailed>();
+            }));
+            if (f.Got<wire::OperationFailed>()) {
+                roomRefused = true;
+                break;
+            }
+            for (int i = 0; i < 40; ++i) f.Send(Kept(i, 8000));
+            ASSERT_TRUE(PumpUntil([&] {
+                f.Service();
+                matchFrame();
+                return f.Got<wire::OperationFailed>();
+            }));
+            EXPECT_LE(host->service().BudgetUsage(), 1024u * 1024u);
+        }
+        EXPECT_TRUE(roomRefused);
+        EXPECT_TRUE(ServerLogged("the service is near its memory budget"));
+    }
+    EXPECT_TRUE(PumpUntil([&] { return static_cast<int>(seen.size()) == sent; }));
+    for (int i = 0; i < sent; ++i) ASSERT_EQ(seen[i], i);
+    EXPECT_TRUE(x.client->InRoom() && y.client->InRoom());
+    EXPECT_EQ(y.client->PlayerList().size(), 2u);
 }
