@@ -16,9 +16,14 @@ bool ParseInt(const std::string& text, long min, long max, long& out) {
 
 const char* Usage() {
     return "usage: homeward-server [--port 7777] [--bind 127.0.0.1] [--max-rooms N] "
-           "[--rejoin-grace S] [--log-level info|warning|error]\n"
-           "  --rejoin-grace S  seconds a dropped member's seat is held for it to rejoin "
-           "(default 20; 0: off)\n";
+           "[--rejoin-grace S] [--log-level info|warning|error] [--stats-every S] "
+           "[--metrics-port P] [--drain-seconds S]\n"
+           "  --rejoin-grace S   seconds a dropped member's seat is held for it to rejoin "
+           "(default 20; 0: off)\n"
+           "  --stats-every S    log a line of figures every S seconds\n"
+           "  --metrics-port P   serve the metrics page at http://BIND:P/metrics\n"
+           "  --drain-seconds S  after SIGTERM, wait up to S seconds for the rooms to empty "
+           "(default 30)\n";
 }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
@@ -31,7 +36,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             continue;
         }
         if (a != "--port" && a != "--bind" && a != "--max-rooms" && a != "--rejoin-grace" &&
-            a != "--log-level") {
+            a != "--log-level" && a != "--stats-every" && a != "--metrics-port" &&
+            a != "--drain-seconds") {
             error = "unknown option: " + a;
             return std::nullopt;
         }
@@ -61,6 +67,24 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 return std::nullopt;
             }
             c.options.limits.rejoinGraceSeconds = static_cast<uint32_t>(n);
+        } else if (a == "--stats-every") {
+            if (!ParseInt(v, 1, 86400, n)) {
+                error = "--stats-every takes 1 to 86400 seconds, not " + v;
+                return std::nullopt;
+            }
+            c.statsEverySeconds = static_cast<int>(n);
+        } else if (a == "--metrics-port") {
+            if (!ParseInt(v, 0, 65535, n)) {
+                error = "--metrics-port takes 0 to 65535, not " + v;
+                return std::nullopt;
+            }
+            c.metricsPort = static_cast<int>(n);
+        } else if (a == "--drain-seconds") {
+            if (!ParseInt(v, 0, 86400, n)) {
+                error = "--drain-seconds takes 0 to 86400 seconds, not " + v;
+                return std::nullopt;
+            }
+            c.drainSeconds = static_cast<int>(n);
         } else {
             if (v == "info") {
                 c.logLevel = platform::LogLevel::Info;

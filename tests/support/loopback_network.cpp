@@ -303,11 +303,11 @@ void LoopbackNetwork::Core::ToService(Connection& c, Packet& p) {
             return;
         case Kind::Data:
             if (c.peer == 0) return;
-            if (p.channel != 0) {
+            if (p.channel != wire::RELIABLE_CHANNEL && p.channel != wire::LATEST_CHANNEL) {
                 service.ClosePeer(c.peer, wire::CloseCode::ProtocolError,
                                   "message on an unknown channel");
             } else {
-                service.Received(c.peer, p.bytes, now);
+                service.Received(c.peer, p.bytes, now, p.channel == wire::LATEST_CHANNEL);
             }
             return;
         case Kind::Goodbye:
