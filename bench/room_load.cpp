@@ -202,9 +202,11 @@ struct TrafficModel {
     int64_t memberPeriodNs = 2'000'000'000;  // each member's reliable call
 };
 constexpr TrafficModel STRESS_MODEL{};
-// The turn clock: one call per hundredth of its 25 s, 4 a second. The rest: 1.3 calls a second
-// per room in the recorded match, so each of four members one every 3 s.
-constexpr TrafficModel GAME_MODEL{"game", 250'000'000, 3'000'000'000};
+// The turn clock: one call per hundredth of its 25 s, 4 a second while it runs (all the time,
+// here: a person thinking). The rest at the rate of a recorded two-seat robot match: 9.6 calls a
+// second per room, nearly all the die's tumble (a value and an animation call per frame of it,
+// ten frames a roll, a roll every 2.4 s), spread here over the four members, one each 417 ms.
+constexpr TrafficModel GAME_MODEL{"game", 250'000'000, 416'666'667};
 
 struct Member {
     ENetPeer* peer = nullptr;

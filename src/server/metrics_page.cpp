@@ -1,12 +1,11 @@
 #include "server/metrics_page.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-
 #include <cstring>
 
+#include <arpa/inet.h>
 #include <microhttpd.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 namespace server {
 
@@ -30,9 +29,9 @@ struct MetricsHandler {
         MHD_Response* response =
             MHD_create_response_from_buffer(body.size(), body.data(), MHD_RESPMEM_MUST_COPY);
         if (!response) return MHD_NO;
-        MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE,
-                                found ? "text/plain; version=0.0.4; charset=utf-8"
-                                      : "text/plain; charset=utf-8");
+        MHD_add_response_header(
+            response, MHD_HTTP_HEADER_CONTENT_TYPE,
+            found ? "text/plain; version=0.0.4; charset=utf-8" : "text/plain; charset=utf-8");
         const MHD_Result r =
             MHD_queue_response(connection, found ? MHD_HTTP_OK : MHD_HTTP_NOT_FOUND, response);
         MHD_destroy_response(response);

@@ -75,8 +75,8 @@ double LatencyQuantile(const HostStats::Snapshot& before, const HostStats::Snaps
     return HostStats::BucketUpper(HostStats::LATENCY_BUCKETS - 2);
 }
 
-std::string StatsLine(int host, const HostStats::Snapshot& before,
-                      const HostStats::Snapshot& after, double seconds) {
+std::string StatsLine(int host, const HostStats::Snapshot& before, const HostStats::Snapshot& after,
+                      double seconds) {
     const double s = seconds > 0 ? seconds : 1;
     auto rate = [s](uint64_t a, uint64_t b) {
         return std::to_string(static_cast<uint64_t>(std::llround(static_cast<double>(b - a) / s)));
@@ -101,7 +101,8 @@ std::string MetricsText(const std::vector<HostStats::Snapshot>& hosts) {
         }
     };
     using S = HostStats::Snapshot;
-    family("homeward_rooms", "gauge", "Rooms open on the host.", [](const S& s) { return s.rooms; });
+    family("homeward_rooms", "gauge", "Rooms open on the host.",
+           [](const S& s) { return s.rooms; });
     family("homeward_members", "gauge", "Seated room members, those away included.",
            [](const S& s) { return s.members; });
     family("homeward_connections", "gauge", "Connections the host serves.",
@@ -115,8 +116,7 @@ std::string MetricsText(const std::vector<HostStats::Snapshot>& hosts) {
     family("homeward_datagrams_received_total", "counter",
            "Datagrams received, acknowledgements included.",
            [](const S& s) { return s.datagramsIn; });
-    family("homeward_datagrams_sent_total", "counter",
-           "Datagrams sent, acknowledgements included.",
+    family("homeward_datagrams_sent_total", "counter", "Datagrams sent, acknowledgements included.",
            [](const S& s) { return s.datagramsOut; });
     family("homeward_socket_drops_total", "counter",
            "Datagrams the kernel dropped on the socket (receive buffer full).",
@@ -138,8 +138,8 @@ std::string MetricsText(const std::vector<HostStats::Snapshot>& hosts) {
                                             114, 121, 130, 138, 145, 155, 162, 168};
             if (next < static_cast<int>(std::size(SHOWN)) && SHOWN[next] == i) {
                 ++next;
-                out << name << "_bucket{host=\"" << h << "\",le=\"" << upper << "\"} "
-                    << cumulative << '\n';
+                out << name << "_bucket{host=\"" << h << "\",le=\"" << upper << "\"} " << cumulative
+                    << '\n';
             }
         }
         out << name << "_bucket{host=\"" << h << "\",le=\"+Inf\"} " << s.latencyCount << '\n';

@@ -58,8 +58,8 @@ double LatencyQuantile(const HostStats::Snapshot& before, const HostStats::Snaps
 // One host's part of the stats line, for the seconds between two snapshots:
 // "host 0: rooms 12, members 48, calls in 730/s, deliveries out 2190/s, relay p50 0.21 ms
 // p99 0.95 ms, dropped 0".
-std::string StatsLine(int host, const HostStats::Snapshot& before,
-                      const HostStats::Snapshot& after, double seconds);
+std::string StatsLine(int host, const HostStats::Snapshot& before, const HostStats::Snapshot& after,
+                      double seconds);
 
 // The metrics page: every host's figures in the text exposition format, labelled host="i".
 std::string MetricsText(const std::vector<HostStats::Snapshot>& hosts);

@@ -1,17 +1,16 @@
 // The room service as its operators and the wire see it over real ENet: the latest-value
 // channel, the metrics page and draining.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "platform/net/net_fixture.h"
 #include "server/metrics_page.h"
@@ -39,7 +38,8 @@ std::string HttpGet(uint16_t port, const std::string& path) {
         if (send(fd, request.data(), request.size(), 0) == static_cast<ssize_t>(request.size())) {
             char buf[4096];
             ssize_t n;
-            while ((n = recv(fd, buf, sizeof buf, 0)) > 0) answer.append(buf, static_cast<size_t>(n));
+            while ((n = recv(fd, buf, sizeof buf, 0)) > 0)
+                answer.append(buf, static_cast<size_t>(n));
         }
     }
     close(fd);
@@ -154,8 +154,8 @@ TEST_F(OperationsTest, TheMetricsPageServesTheHostsFiguresOverHttp) {
     server::MetricsPage page;
     std::string error;
     const server::HostStats& stats = host->stats();
-    ASSERT_TRUE(page.Start("127.0.0.1", 0,
-                           [&stats] { return server::MetricsText({stats.Read()}); }, error))
+    ASSERT_TRUE(page.Start(
+        "127.0.0.1", 0, [&stats] { return server::MetricsText({stats.Read()}); }, error))
         << error;
     ASSERT_NE(page.port(), 0);
 
@@ -163,7 +163,8 @@ TEST_F(OperationsTest, TheMetricsPageServesTheHostsFiguresOverHttp) {
     std::unique_ptr<RawPeer> b = Welcomed("b");
     Ask(*a, wire::CreateRoom{"r", {4, true, true}});
     Ask(*b, wire::JoinRoom{"r"});
-    for (int i = 0; i < 5; ++i) a->Send(wire::Call{1, "Move", wire::Target::Others, 0, {}, false, {}});
+    for (int i = 0; i < 5; ++i)
+        a->Send(wire::Call{1, "Move", wire::Target::Others, 0, {}, false, {}});
     ASSERT_TRUE(PumpUntil([&] {
         b->Service();
         return b->received.size() >= 6;
