@@ -1,12 +1,19 @@
 // Load generator for the room service. Runs homeward-server's service on one thread (one core)
-// and N rooms of 4 raw ENet clients on client threads: each room's master sends a buffered
-// latest-value call at 60 Hz and every member a plain call every 2 s. Prints the relay latency
+// and N rooms of 4 raw ENet clients on client threads. --model stress (the default): each room's
+// master sends a buffered latest-value call at 60 Hz and every member a plain call every 2 s;
+// --model game: the rates of a recorded match (see TrafficModel). Prints the relay latency
 // (send to receipt, loopback) and the service's CPU use and memory per room. A second part drives
 // the service without its transport through simulated minutes of the same traffic and prints its
 // memory per room over time.
 //
-//   room_load [--rooms N] [--seconds S] [--threads T] [--simulate-minutes M] [--sim-rooms R]
-//             [--server-cpu C] [--client-cpus LIST] [--client-sleep-us U]
+//   room_load [--model stress|game] [--server-threads K] [--rooms N] [--seconds S] [--threads T]
+//             [--simulate-minutes M] [--sim-rooms R] [--server-cpu C] [--client-cpus LIST]
+//             [--client-sleep-us U]
+//
+// The live part ends with one JSON line: model, rooms, members, threads (the service's), p50_ms,
+// p99_ms, lost (deliveries that did not arrive plus clients whose connection timed out) and
+// server_cpu (cores the service thread used). --server-threads takes only 1 until the service can
+// run several hosts.
 //
 // --server-cpu pins the service thread to one CPU and --client-cpus the client threads to others
 // (a list as taskset takes it, e.g. 3-7,9-11), so that the clients, which cost more than the
@@ -185,6 +192,22 @@ struct Histogram {
 
 constexpr int64_t TIMER_PERIOD_NS = 16'666'667;  // the master's call at 60 Hz
 
+// What each room sends. stress: the master's clock at 60 Hz and every member's call every 2 s.
+// game: what a real match sends (docs/performance.md has the recording they come from): the
+// turn clock at its real rate and the match's other calls (the die's tumble, choices, stickers)
+// at theirs, spread over the members.
+struct TrafficModel {
+    const char* name = "stress";
+    int64_t clockPeriodNs = TIMER_PERIOD_NS;
+    int64_t memberPeriodNs = 2'000'000'000;  // each member's reliable call
+};
+constexpr TrafficModel STRESS_MODEL{};
+// The turn clock: one call per hundredth of its 25 s, 4 a second while it runs (all the time,
+// here: a person thinking). The rest at the rate of a recorded two-seat robot match: 9.6 calls a
+// second per room, nearly all the die's tumble (a value and an animation call per frame of it,
+// ten frames a roll, a roll every 2.4 s), spread here over the four members, one each 417 ms.
+constexpr TrafficModel GAME_MODEL{"game", 250'000'000, 416'666'667};
+
 struct Member {
     ENetPeer* peer = nullptr;
     int room = 0;
@@ -199,8 +222,10 @@ struct Member {
 // One client thread: its own ENet host with the members of a share of the rooms.
 class ClientThread {
   public:
-    ClientThread(uint16_t port, int firstRoom, int rooms) : firstRoom_(firstRoom), rooms_(rooms) {
-        host_ = enet_host_create(nullptr, static_cast<size_t>(rooms * 4), 1, 0, 0);
+    ClientThread(uint16_t port, int firstRoom, int rooms, TrafficModel model)
+        : model_(model), firstRoom_(firstRoom), rooms_(rooms) {
+        host_ =
+            enet_host_create(nullptr, static_cast<size_t>(rooms * 4), wire::CHANNEL_COUNT, 0, 0);
         // As large as the server's: a drop here would show as the server's delay.
         enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, 8 * 1024 * 1024);
         enet_socket_set_option(host_->socket, ENET_SOCKOPT_SNDBUF, 8 * 1024 * 1024);
@@ -210,7 +235,7 @@ class ClientThread {
         members_.resize(static_cast<size_t>(rooms * 4));
         for (size_t i = 0; i < members_.size(); ++i) {
             members_[i].room = firstRoom + static_cast<int>(i / 4);
-            members_[i].peer = enet_host_connect(host_, &a, 1, 0);
+            members_[i].peer = enet_host_connect(host_, &a, wire::CHANNEL_COUNT, 0);
             members_[i].peer->data = &members_[i];
         }
     }
@@ -251,7 +276,13 @@ class ClientThread {
   private:
     void Send(Member& m, const wire::Message& msg) {
         wire::Bytes b = wire::Encode(msg);
-        enet_peer_send(m.peer, 0,
+        // As the game's client: latest-value calls unreliable on their channel.
+        const auto* call = std::get_if<wire::Call>(&msg);
+        if (call && call->buffering == wire::Buffering::Latest) {
+            enet_peer_send(m.peer, wire::LATEST_CHANNEL, enet_packet_create(b.data(), b.size(), 0));
+            return;
+        }
+        enet_peer_send(m.peer, wire::RELIABLE_CHANNEL,
                        enet_packet_create(b.data(), b.size(), ENET_PACKET_FLAG_RELIABLE));
     }
 
@@ -295,16 +326,16 @@ class ClientThread {
             Member& m = members_[i];
             if (!m.joined || !m.peer) continue;
             if (m.nextPing == 0)
-                m.nextPing = now + static_cast<int64_t>(i % 97) * 2'000'000'000 / 97;
+                m.nextPing = now + static_cast<int64_t>(i % 97) * model_.memberPeriodNs / 97;
             // Rooms run their frames at unrelated phases: spread the masters' 60 Hz sends over
             // the frame rather than sending every room's call in the same instant.
             if (m.nextTimer == 0) {
                 double phase = static_cast<double>(m.room) * 0.6180339887;
                 phase -= static_cast<double>(static_cast<int64_t>(phase));
-                m.nextTimer = now + static_cast<int64_t>(phase * TIMER_PERIOD_NS);
+                m.nextTimer = now + static_cast<int64_t>(phase * model_.clockPeriodNs);
             }
             if (m.actor == m.master && now >= m.nextTimer) {
-                m.nextTimer += TIMER_PERIOD_NS;
+                m.nextTimer += model_.clockPeriodNs;
                 Send(m, wire::Call{1,
                                    "UpdateTimerRPC",
                                    wire::Target::Others,
@@ -315,7 +346,7 @@ class ClientThread {
                 sent += measuring ? 1 : 0;
             }
             if (now >= m.nextPing) {
-                m.nextPing += 2'000'000'000;
+                m.nextPing += model_.memberPeriodNs;
                 Send(m, wire::Call{1,
                                    "ShowEmojiRPC",
                                    wire::Target::Others,
@@ -331,12 +362,15 @@ class ClientThread {
 
     ENetHost* host_ = nullptr;
     std::vector<Member> members_;
+    TrafficModel model_;
     int firstRoom_;
     int rooms_;
     std::atomic<int> joined_{0};
 };
 
 struct Options {
+    TrafficModel model = STRESS_MODEL;
+    int serverThreads = 1;  // hosts of the service, each on its own thread
     int rooms = 100;
     double seconds = 5;
     int threads = 8;
@@ -427,12 +461,17 @@ void LiveLoad(const Options& o) {
     so.limits.maxRooms = o.rooms + 10;
     so.maxPeersPerAddress = so.maxPeers;  // every client of the load is on this machine
     so.maxPendingPerAddress = so.maxPeers;
-    server::ServerHost host(so, log);
-    std::string error;
-    if (!host.Start(error)) {
-        std::fprintf(stderr, "room_load: %s\n", error.c_str());
-        std::exit(1);
+    // One host per server thread; with several, the rooms would be spread over their ports.
+    std::vector<std::unique_ptr<server::ServerHost>> hosts;
+    for (int k = 0; k < o.serverThreads; ++k) {
+        hosts.push_back(std::make_unique<server::ServerHost>(so, log));
+        std::string error;
+        if (!hosts.back()->Start(error)) {
+            std::fprintf(stderr, "room_load: %s\n", error.c_str());
+            std::exit(1);
+        }
     }
+    server::ServerHost& host = *hosts.front();
     size_t heapBefore = HeapInUse();
     std::atomic<bool> stop{false};
     std::thread serverThread([&] {
@@ -445,7 +484,7 @@ void LiveLoad(const Options& o) {
     int next = 0;
     for (int t = 0; t < threads; ++t) {
         int share = o.rooms / threads + (t < o.rooms % threads ? 1 : 0);
-        clients.push_back(std::make_unique<ClientThread>(host.port(), next, share));
+        clients.push_back(std::make_unique<ClientThread>(host.port(), next, share, o.model));
         next += share;
     }
     std::atomic<int> phase{0};  // 0 joining, 1 warm-up, 2 measuring, 3 done
@@ -526,6 +565,15 @@ void LiveLoad(const Options& o) {
         serverDrops0 < 0 || serverDrops1 < 0 ? -1 : serverDrops1 - serverDrops0,
         clientDrops1 - clientDrops0, serviceBytes / std::max(1, o.rooms),
         heapRooms / static_cast<size_t>(std::max(1, o.rooms)));
+    // The deliveries the measured calls should have made (three each) that did not arrive; the
+    // calls in flight at either end of the window roughly cancel out.
+    const long long expected = static_cast<long long>(sent) * 3;
+    const long long lostDeliveries = std::max(0LL, expected - static_cast<long long>(h.total));
+    std::printf(
+        "{\"model\":\"%s\",\"rooms\":%d,\"members\":%d,\"threads\":%d,\"p50_ms\":%.2f,"
+        "\"p99_ms\":%.2f,\"lost\":%lld,\"server_cpu\":%.2f}\n",
+        o.model.name, o.rooms, joined, o.serverThreads, h.PercentileMs(0.50), h.PercentileMs(0.99),
+        lostDeliveries + lost, (cpu1 - cpu0) / wall);
     std::fflush(stdout);
     (void)received;
     clients.clear();
@@ -607,7 +655,31 @@ int main(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string a = argv[i];
         double v = std::atof(argv[i + 1]);
-        if (a == "--rooms") {
+        if (a == "--model") {
+            const std::string m = argv[i + 1];
+            if (m == "stress") {
+                o.model = STRESS_MODEL;
+            } else if (m == "game") {
+                o.model = GAME_MODEL;
+            } else {
+                std::fprintf(stderr, "room_load: --model takes stress or game, not %s\n",
+                             m.c_str());
+                return 2;
+            }
+        } else if (a == "--server-threads") {
+            o.serverThreads = static_cast<int>(v);
+            if (o.serverThreads < 1) {
+                std::fprintf(stderr, "room_load: --server-threads takes a positive number\n");
+                return 2;
+            }
+            if (o.serverThreads > 1) {
+                std::fprintf(stderr,
+                             "room_load: --server-threads %d: the service runs one host today; "
+                             "only 1 is possible\n",
+                             o.serverThreads);
+                return 2;
+            }
+        } else if (a == "--rooms") {
             o.rooms = std::max(1, static_cast<int>(v));
         } else if (a == "--seconds") {
             o.seconds = std::max(1.0, v);

@@ -18,7 +18,8 @@ const char* Usage() {
     return "usage: homeward-server [--port 7777] [--bind 127.0.0.1] [--max-rooms N] "
            "[--rejoin-grace S]\n"
            "       [--max-per-address N] [--max-pending-per-address N] [--max-queued-bytes B]\n"
-           "       [--memory-budget MB] [--log-level info|warning|error]\n"
+           "       [--memory-budget MB] [--log-level info|warning|error] [--stats-every S]\n"
+           "       [--metrics-port P] [--drain-seconds S]\n"
            "  --rejoin-grace S  seconds a dropped member's seat is held for it to rejoin "
            "(default 20; 0: off)\n"
            "  --max-per-address N  connections from one address at once (default 32)\n"
@@ -26,7 +27,11 @@ const char* Usage() {
            "  --max-queued-bytes B  bytes that may wait to be sent to one peer before it is "
            "closed (default 4194304)\n"
            "  --memory-budget MB  what the service may hold; new rooms are refused before it "
-           "(default 512)\n";
+           "(default 512)\n"
+           "  --stats-every S  log a line of figures every S seconds\n"
+           "  --metrics-port P  serve the metrics page at http://BIND:P/metrics\n"
+           "  --drain-seconds S  after SIGTERM, wait up to S seconds for the rooms to empty "
+           "(default 30)\n";
 }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
@@ -40,7 +45,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         }
         if (a != "--port" && a != "--bind" && a != "--max-rooms" && a != "--rejoin-grace" &&
             a != "--max-per-address" && a != "--max-pending-per-address" &&
-            a != "--max-queued-bytes" && a != "--memory-budget" && a != "--log-level") {
+            a != "--max-queued-bytes" && a != "--memory-budget" && a != "--log-level" &&
+            a != "--stats-every" && a != "--metrics-port" && a != "--drain-seconds") {
             error = "unknown option: " + a;
             return std::nullopt;
         }
@@ -94,6 +100,24 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 return std::nullopt;
             }
             c.options.limits.memoryBudgetBytes = static_cast<size_t>(n) * 1024 * 1024;
+        } else if (a == "--stats-every") {
+            if (!ParseInt(v, 1, 86400, n)) {
+                error = "--stats-every takes 1 to 86400 seconds, not " + v;
+                return std::nullopt;
+            }
+            c.statsEverySeconds = static_cast<int>(n);
+        } else if (a == "--metrics-port") {
+            if (!ParseInt(v, 0, 65535, n)) {
+                error = "--metrics-port takes 0 to 65535, not " + v;
+                return std::nullopt;
+            }
+            c.metricsPort = static_cast<int>(n);
+        } else if (a == "--drain-seconds") {
+            if (!ParseInt(v, 0, 86400, n)) {
+                error = "--drain-seconds takes 0 to 86400 seconds, not " + v;
+                return std::nullopt;
+            }
+            c.drainSeconds = static_cast<int>(n);
         } else {
             if (v == "info") {
                 c.logLevel = platform::LogLevel::Info;

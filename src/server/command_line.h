@@ -14,11 +14,14 @@ struct CommandLine {
     ServerOptions options;
     platform::LogLevel logLevel = platform::LogLevel::Info;
     bool help = false;
+    int statsEverySeconds = 0;  // 0: no stats line
+    int metricsPort = -1;       // -1: no metrics page; 0: any free port
+    int drainSeconds = 30;      // after SIGTERM, the longest wait for the rooms to empty
 };
 
 // Reads `[--port 7777] [--bind 127.0.0.1] [--max-rooms N] [--rejoin-grace S]
 // [--max-per-address N] [--max-pending-per-address N] [--max-queued-bytes B] [--memory-budget MB]
-// [--log-level info|warning|error]`
+// [--log-level info|warning|error] [--stats-every S] [--metrics-port P] [--drain-seconds S]`
 // (and --help); none on a bad option, with the reason in error.
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
                                             std::string& error);

@@ -33,6 +33,8 @@ constexpr const char* BUDGET_REASON = "the server holds as much as it may; try a
 size_t BufferedCost(const Room& room) {
     return room.bufferedBytes() + room.buffered().size() * CALL_OVERHEAD;
 }
+constexpr const char* SERVICE_CLOSING_REASON =
+    "The room service is closing soon and starts no new matches.";
 
 // Compares two tokens in time that does not depend on where they differ.
 bool SameToken(const wire::RejoinToken& a, const wire::RejoinToken& b) {
@@ -65,7 +67,8 @@ void RoomService::Connected(PeerId peer) {
     silent_.emplace_back(peer, now_);
 }
 
-void RoomService::Received(PeerId peer, std::span<const uint8_t> bytes, double now) {
+void RoomService::Received(PeerId peer, std::span<const uint8_t> bytes, double now,
+                           bool latestChannel) {
     now_ = now;
     auto it = peers_.find(peer);
     if (it == peers_.end()) return;
@@ -87,6 +90,14 @@ void RoomService::Received(PeerId peer, std::span<const uint8_t> bytes, double n
         ClosePeer(peer, wire::CloseCode::ProtocolError,
                   std::string("a client may not send ") + wire::MessageName(m));
         return;
+    }
+    if (latestChannel) {
+        const auto* call = std::get_if<wire::Call>(&m);
+        if (!call || call->buffering != wire::Buffering::Latest) {
+            ClosePeer(peer, wire::CloseCode::ProtocolError,
+                      "only latest-value calls travel on channel 1");
+            return;
+        }
     }
     if (!p.welcomed && !std::holds_alternative<wire::Hello>(m)) {
         ClosePeer(peer, wire::CloseCode::ProtocolError, "the first message must be Hello");
@@ -179,6 +190,7 @@ void RoomService::OnCreate(Peer& p, const std::string& name, const wire::RoomOpt
                            Operation op) {
     if (p.room) return Fail(p, op, ErrorCode::AlreadyInRoom, "already in a room");
     if (name.empty()) return Fail(p, op, ErrorCode::InvalidRequest, "a room needs a name");
+    if (draining_) return Fail(p, op, ErrorCode::ServiceClosing, SERVICE_CLOSING_REASON);
     if (roomsByName_.count(name)) {
         return Fail(p, op, ErrorCode::RoomExists, "a room of that name exists");
     }
@@ -229,6 +241,10 @@ void RoomService::OnJoin(Peer& p, const std::string& name, const std::string& ex
 void RoomService::OnJoinRandom(Peer& p, const wire::JoinRandomRoom& m) {
     if (p.room)
         return Fail(p, Operation::JoinRandomRoom, ErrorCode::AlreadyInRoom, "already in a room");
+    if (draining_) {
+        return Fail(p, Operation::JoinRandomRoom, ErrorCode::ServiceClosing,
+                    SERVICE_CLOSING_REASON);
+    }
     for (Room& room : rooms_) {
         const wire::RoomOptions& o = room.options();
         if (!o.isOpen || !o.isVisible || room.IsFull()) continue;
@@ -587,7 +603,13 @@ void RoomService::OnCall(Peer& p, wire::Call& m) {
             }
             break;
     }
-    SendBytes(scratch_, bytes);
+    if (m.buffering == wire::Buffering::Latest) {
+        if (!scratch_.empty()) transport_.SendLatest(scratch_, bytes);
+    } else {
+        SendBytes(scratch_, bytes);
+    }
+    ++counters_.callsIn;
+    counters_.deliveriesOut += scratch_.size() + catchingUp_.size();
     // A member back from away: the master's call to it alone is its picture of the match and
     // comes first, then everything the room sent since the master was told of the return (the
     // master's own calls too: they may have crossed that word).
@@ -738,6 +760,23 @@ void RoomService::Shutdown() {
     for (const auto& [id, p] : peers_) all.push_back(id);
     for (PeerId id : all)
         ClosePeer(id, wire::CloseCode::ServerShutdown, "the server is shutting down");
+}
+
+void RoomService::Drain(const std::string& notice) {
+    if (draining_) return;
+    draining_ = true;
+    log_.Info("draining: no new rooms; " + std::to_string(rooms_.size()) + " rooms go on");
+    std::vector<PeerId> all;
+    for (const auto& [id, p] : peers_) {
+        if (p.welcomed && !p.closed) all.push_back(id);
+    }
+    if (!all.empty()) SendBytes(all, wire::Encode(wire::ServiceNotice{notice}));
+}
+
+size_t RoomService::MemberCount() const {
+    size_t n = 0;
+    for (const Room& r : rooms_) n += r.members().size();
+    return n;
 }
 
 const Room* RoomService::FindRoom(const std::string& name) const {

@@ -24,10 +24,21 @@ class Transport {
     virtual ~Transport() = default;
     // Sends one message to each peer, after everything each was sent before.
     virtual void Send(std::span<const PeerId> peers, std::span<const uint8_t> bytes) = 0;
+    // Sends a latest-value delivery: the next one replaces it, so it may be lost (or dropped
+    // when a newer one overtakes it). Reliable unless the transport says otherwise.
+    virtual void SendLatest(std::span<const PeerId> peers, std::span<const uint8_t> bytes) {
+        Send(peers, bytes);
+    }
     // Ends a peer's connection once what it was sent has gone out.
     virtual void Close(PeerId peer) = 0;
     // Bytes the transport holds for the service's peers (what waits to be sent to them).
     virtual size_t HeldBytes() const { return 0; }
+};
+
+// What the service has handled since it started, for its operators.
+struct ServiceCounters {
+    uint64_t callsIn = 0;        // calls received and relayed (refused ones not counted)
+    uint64_t deliveriesOut = 0;  // call deliveries handed to the transport or held
 };
 
 // The limits the service holds every peer to.
@@ -80,8 +91,10 @@ class RoomService {
 
     // A peer has connected; it must say hello first.
     void Connected(PeerId peer);
-    // A message from a peer at time now (seconds, any steady origin).
-    void Received(PeerId peer, std::span<const uint8_t> bytes, double now);
+    // A message from a peer at time now (seconds, any steady origin). latestChannel: it came on
+    // the channel for latest-value calls, where anything else closes the peer.
+    void Received(PeerId peer, std::span<const uint8_t> bytes, double now,
+                  bool latestChannel = false);
     // A peer's connection has ended (goodbye or time-out) at time now. Outside a room it is
     // simply gone; in one, its seat is held for the grace period (nobody is told), and the
     // departure is reported only if it does not rejoin in time.
@@ -94,7 +107,16 @@ class RoomService {
     // Closes one peer for a reason that it is told.
     void ClosePeer(PeerId peer, wire::CloseCode code, const std::string& reason);
 
+    // Stops making rooms before the service stops: creates and random joins are refused
+    // (ServiceClosing), joins to existing rooms by name go on, and every connected peer is told
+    // the notice.
+    void Drain(const std::string& notice);
+    bool draining() const { return draining_; }
+
     size_t RoomCount() const { return roomsByName_.size(); }
+    // Seated members of all rooms, those away included.
+    size_t MemberCount() const;
+    const ServiceCounters& counters() const { return counters_; }
     size_t PeerCount() const { return peers_.size(); }
     const Room* FindRoom(const std::string& name) const;
     // Bytes held by all rooms (their estimate) and by peer records.
@@ -208,6 +230,8 @@ class RoomService {
     // Peers not welcomed yet, in the order they connected (stale entries are skipped).
     std::deque<std::pair<PeerId, double>> silent_;
     uint64_t roomsMade_ = 0;
+    ServiceCounters counters_;
+    bool draining_ = false;
     std::random_device random_;  // the operating system's source: tokens must not be guessable
 };
 

@@ -11,6 +11,7 @@
 #include <enet/protocol.h>
 
 #include "platform/net/enet_runtime.h"
+#include "server/service_stats.h"
 
 namespace server {
 
@@ -298,6 +299,29 @@ struct ServerHost::Impl final : Transport {
         ReportRefusals(now);
     }
 
+    // Unreliable and sequenced on the latest-value channel: a delivery that falls behind a newer
+    // one is dropped, a lost one is not sent again.
+    void SendLatest(std::span<const PeerId> to, std::span<const uint8_t> bytes) override {
+        ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), 0);
+        if (!packet) return;
+        for (PeerId id : to) {
+            auto it = peers.find(id);
+            if (it == peers.end()) continue;
+            // A peer with one channel would not take it there; it gets it the safe way.
+            const uint8_t channel = it->second->channelCount > wire::LATEST_CHANNEL
+                                        ? wire::LATEST_CHANNEL
+                                        : wire::RELIABLE_CHANNEL;
+            if (channel == wire::RELIABLE_CHANNEL) {
+                PeerId one[] = {id};
+                Send(one, bytes);
+            } else if (enet_peer_send(it->second, channel, packet) == 0) {
+                queued = true;
+                Queued(id, it->second, bytes.size());
+            }
+        }
+        if (packet->referenceCount == 0) enet_packet_destroy(packet);
+    }
+
     void Close(PeerId id) override {
         auto it = peers.find(id);
         if (it == peers.end()) return;
@@ -331,11 +355,14 @@ struct ServerHost::Impl final : Transport {
             }
             case ENET_EVENT_TYPE_RECEIVE: {
                 PeerId id = static_cast<PeerId>(reinterpret_cast<uintptr_t>(ev.peer->data));
-                if (ev.channelID != 0) {
+                if (ev.channelID != wire::RELIABLE_CHANNEL &&
+                    ev.channelID != wire::LATEST_CHANNEL) {
                     service.ClosePeer(id, wire::CloseCode::ProtocolError,
                                       "message on an unknown channel");
                 } else {
-                    service.Received(id, {ev.packet->data, ev.packet->dataLength}, now);
+                    service.Received(id, {ev.packet->data, ev.packet->dataLength}, now,
+                                     ev.channelID == wire::LATEST_CHANNEL);
+                    ++received;
                 }
                 enet_packet_destroy(ev.packet);
                 break;
@@ -445,6 +472,44 @@ struct ServerHost::Impl final : Transport {
     RefusalCount refusedConnects;
     PeerId nextId = 1;
     bool queued = false;  // something waits to go out since the last flush
+
+    // Messages read by an ENet service call whose answers have not gone out yet, and when.
+    struct Pending {
+        double readAt;
+        uint64_t count;
+    };
+    std::vector<Pending> pending;
+    uint64_t received = 0;  // messages handed to the service by the current batch
+    HostStats stats;
+    double nextGauges = 0;
+    double nextDrops = 0;
+    double drainUntil = -1;  // when draining: the time the rest are closed
+
+    // The answers of every pending message have gone out at now.
+    void Sent(double now) {
+        for (const Pending& p : pending) stats.RecordLatency(now - p.readAt, p.count);
+        pending.clear();
+    }
+    void Publish(double now) {
+        constexpr auto r = std::memory_order_relaxed;
+        const ServiceCounters& c = service.counters();
+        stats.callsIn.store(c.callsIn, r);
+        stats.deliveriesOut.store(c.deliveriesOut, r);
+        stats.datagramsIn.store(host->totalReceivedPackets, r);
+        stats.datagramsOut.store(host->totalSentPackets, r);
+        if (now < nextGauges) return;
+        nextGauges = now + 0.1;
+        stats.rooms.store(service.RoomCount(), r);
+        stats.members.store(service.MemberCount(), r);
+        stats.connections.store(peers.size(), r);
+        stats.draining.store(service.draining(), r);
+        if (now < nextDrops) return;
+        nextDrops = now + 1.0;
+        ENetAddress a{};
+        if (enet_socket_get_address(host->socket, &a) == 0) {
+            stats.socketDrops.store(ReadSocketDrops(a.port), r);
+        }
+    }
 };
 
 ServerHost::ServerHost(ServerOptions options, platform::Log& log)
@@ -462,8 +527,9 @@ bool ServerHost::Start(std::string& error) {
     address.port = impl_->options.port;
     impl_->options.maxPeers =
         std::clamp(impl_->options.maxPeers, 1, ENET_MAX_PEERS - SPARE_PEER_SLOTS);
-    impl_->host = enet_host_create(
-        &address, static_cast<size_t>(impl_->options.maxPeers + SPARE_PEER_SLOTS), 1, 0, 0);
+    impl_->host =
+        enet_host_create(&address, static_cast<size_t>(impl_->options.maxPeers + SPARE_PEER_SLOTS),
+                         wire::CHANNEL_COUNT, 0, 0);
     if (!impl_->host) {
         error = "could not listen on " + impl_->options.bind + ":" +
                 std::to_string(impl_->options.port);
@@ -509,13 +575,17 @@ void ServerHost::Service(int timeoutMs) {
         ENetEvent ev;
         int r = enet_host_service(host, &ev, 0);
         impl_->queued = false;  // its passes have sent everything queued before it
+        const double readAt = Now();
+        impl_->Sent(readAt);
         bool handled = r > 0;
+        impl_->received = 0;
         while (r > 0) {
             impl_->HandleEvent(ev, now);
             impl_->CloseOffenders();
             r = enet_host_check_events(host, &ev);
         }
         impl_->CloseOffenders();
+        if (impl_->received > 0) impl_->pending.push_back({readAt, impl_->received});
         if (!handled && host->totalReceivedPackets == before) break;
     }
     servicing = outer;
@@ -527,6 +597,25 @@ void ServerHost::Service(int timeoutMs) {
         impl_->queued = false;
         enet_host_flush(host);
     }
+    now = Now();
+    impl_->Sent(now);
+    impl_->Publish(now);
+}
+
+void ServerHost::BeginDrain(double seconds, const std::string& notice) {
+    if (impl_->service.draining()) return;
+    impl_->service.Drain(notice);
+    impl_->drainUntil = Now() + seconds;
+    impl_->stats.draining.store(true, std::memory_order_relaxed);
+}
+
+bool ServerHost::Drained() const {
+    if (!impl_->service.draining()) return false;
+    return impl_->service.RoomCount() == 0 || Now() >= impl_->drainUntil;
+}
+
+const HostStats& ServerHost::stats() const {
+    return impl_->stats;
 }
 
 void ServerHost::Run(const std::atomic<bool>& stop) {

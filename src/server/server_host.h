@@ -7,6 +7,7 @@
 
 #include "platform/log.h"
 #include "server/room_service.h"
+#include "server/service_stats.h"
 
 namespace server {
 
@@ -53,6 +54,14 @@ class ServerHost {
     void Run(const std::atomic<bool>& stop);
     // Tells every peer the server is going down and waits (up to a second) for them to go.
     void Stop();
+
+    // Starts draining (see RoomService::Drain): members are told notice, and Drained says when
+    // to stop, once the rooms are empty or after seconds.
+    void BeginDrain(double seconds, const std::string& notice);
+    bool Drained() const;
+
+    // The host's figures, safe to read from any thread.
+    const HostStats& stats() const;
 
     RoomService& service();
     size_t ConnectionCount() const;

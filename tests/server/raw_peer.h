@@ -39,14 +39,18 @@ class RawPeer {
             if (ev.type == ENET_EVENT_TYPE_DISCONNECT) disconnected = true;
             if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
                 auto r = platform::net::wire::Decode({ev.packet->data, ev.packet->dataLength});
-                if (r.message) received.push_back(std::move(*r.message));
+                if (r.message) {
+                    received.push_back(std::move(*r.message));
+                    channels.push_back(ev.channelID);
+                }
                 enet_packet_destroy(ev.packet);
             }
         }
     }
-    void SendRaw(const std::vector<uint8_t>& bytes, uint8_t channel = 0) {
+    void SendRaw(const std::vector<uint8_t>& bytes, uint8_t channel = 0, bool reliable = true) {
         enet_peer_send(peer_, channel,
-                       enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+                       enet_packet_create(bytes.data(), bytes.size(),
+                                          reliable ? ENET_PACKET_FLAG_RELIABLE : 0));
         enet_host_flush(host_);
     }
     void Send(const platform::net::wire::Message& m) { SendRaw(platform::net::wire::Encode(m)); }
@@ -73,6 +77,7 @@ class RawPeer {
     bool connected = false;
     bool disconnected = false;
     std::vector<platform::net::wire::Message> received;
+    std::vector<uint8_t> channels;  // the channel each received message came on
 
   private:
     ENetHost* host_ = nullptr;

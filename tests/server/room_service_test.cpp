@@ -30,6 +30,10 @@ struct World final : server::Transport {
         EXPECT_TRUE(r.message) << r.error;
         for (PeerId p : peers) sent.push_back({p, *r.message});
     }
+    void SendLatest(std::span<const PeerId> peers, std::span<const uint8_t> bytes) override {
+        latestSent += peers.size();
+        Send(peers, bytes);
+    }
     void Close(PeerId peer) override { closed.push_back(peer); }
 
     void Feed(PeerId peer, const wire::Message& m) { service.Received(peer, wire::Encode(m), now); }
@@ -97,6 +101,7 @@ struct World final : server::Transport {
     platform::LogCapture capture;
     std::vector<Sent> sent;
     std::vector<PeerId> closed;
+    size_t latestSent = 0;  // deliveries handed to SendLatest
     double now = 0;
     server::RoomService service;
 };
@@ -340,14 +345,14 @@ TEST(RoomServiceTest, AReturningMemberThatCannotBeBroughtUpToDateIsClosedAsADepa
 }
 
 TEST(RoomServiceTest, AnOlderProtocolVersionIsRefusedNamingBothVersions) {
-    for (uint32_t version : {1u, 2u, 3u, 4u}) {
+    for (uint32_t version : {1u, 2u, 3u, 4u, 5u}) {
         World w;
         w.service.Connected(1);
         w.Feed(1, wire::Hello{version, "old"});
         const wire::Closing c = w.Last<wire::Closing>(1);
         EXPECT_EQ(c.code, wire::CloseCode::VersionMismatch);
         EXPECT_EQ(c.reason, "protocol version " + std::to_string(version) +
-                                " is not supported; this server speaks version 5");
+                                " is not supported; this server speaks version 6");
     }
 }
 
@@ -502,4 +507,22 @@ TEST(RoomServiceTest, RefusalsAreLoggedOncePerPeerAndKindInAWhileWithACountOfThe
     w.Drop(3);
     EXPECT_TRUE(
         w.capture.Contains("peer 3 'p3': 1 more refused (call outside a room) in its last"));
+}
+
+// A latest-value call goes the unreliable way to members in step, and is held (to go reliably,
+// in order) for one catching up; anything else never takes the unreliable way.
+TEST(RoomServiceTest, LatestValueDeliveriesGoUnreliableExceptToAMemberCatchingUp) {
+    World w;
+    w.ThirdDropsAndRejoins();  // actor 3 is back on peer 4, waiting for the master's picture
+    ASSERT_TRUE(w.Member(3)->catchingUp);
+    w.Feed(1, wire::Call{1, "Clock", wire::Target::Others, 0, wire::Buffering::Latest, false, {}});
+    EXPECT_EQ(w.latestSent, 1u) << "to actor 2 alone";
+    EXPECT_EQ(w.Calls(2), Strings{"Clock"});
+    EXPECT_EQ(w.Calls(4), Strings{});
+    w.Call(1, "Picture", wire::Target::Member, 3);
+    EXPECT_EQ(w.Calls(4), (Strings{"Picture", "Clock"}));
+    w.Feed(1, wire::Call{1, "Kept", wire::Target::Others, 0, wire::Buffering::Buffered, false, {}});
+    EXPECT_EQ(w.latestSent, 1u);
+    EXPECT_EQ(w.service.counters().callsIn, 3u);
+    EXPECT_EQ(w.service.counters().deliveriesOut, 2u + 1u + 2u);
 }

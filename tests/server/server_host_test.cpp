@@ -289,6 +289,7 @@ TEST_F(ServerHostTest, EverythingThatHasArrivedIsRelayedWithinOneServiceCall) {
                 got.push_back(std::get<int64_t>(d->args[0]));
         }
         receiver->received.clear();
+        receiver->channels.clear();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_EQ(static_cast<int>(got.size()), CALLS);

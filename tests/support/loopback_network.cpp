@@ -60,6 +60,9 @@ struct LoopbackNetwork::Core final : server::Transport {
         // Reliable packets that met the cut, in the order they were sent.
         std::deque<Packet> held[2];
         double lastReliableDue[2] = {0, 0};
+        // Unreliable packets of a channel keep their order too (ENet sequences them), unless
+        // the conditions make one fall behind. By direction * 256 + channel.
+        std::map<int, double> lastUnreliableDue;
     };
 
     // One connection over a link, from the request until both sides have let it go.
@@ -139,6 +142,9 @@ struct LoopbackNetwork::Core final : server::Transport {
             link.lastReliableDue[p.direction] = due;
         } else if (p.kind == Kind::Data) {
             if (c.loss > 0 && Draw() < c.loss) return;
+            double& last = link.lastUnreliableDue[p.direction * 256 + p.channel];
+            due = std::max(due, last);
+            last = due;
             if (c.reordering > 0 && Draw() < c.reordering) due += 2 * c.latency + c.jitter + 0.05;
         }
         queue.emplace(std::make_pair(due, nextOrder++), std::move(p));
@@ -303,11 +309,11 @@ void LoopbackNetwork::Core::ToService(Connection& c, Packet& p) {
             return;
         case Kind::Data:
             if (c.peer == 0) return;
-            if (p.channel != 0) {
+            if (p.channel != wire::RELIABLE_CHANNEL && p.channel != wire::LATEST_CHANNEL) {
                 service.ClosePeer(c.peer, wire::CloseCode::ProtocolError,
                                   "message on an unknown channel");
             } else {
-                service.Received(c.peer, p.bytes, now);
+                service.Received(c.peer, p.bytes, now, p.channel == wire::LATEST_CHANNEL);
             }
             return;
         case Kind::Goodbye:

@@ -26,7 +26,7 @@ class EnetTransport final : public ClientTransport {
             return ConnectResult::UnknownHost;
         }
         address.port = port;
-        peer_ = enet_host_connect(host_, &address, 1, wire::PROTOCOL_VERSION);
+        peer_ = enet_host_connect(host_, &address, wire::CHANNEL_COUNT, wire::PROTOCOL_VERSION);
         if (!peer_) return ConnectResult::Failed;
         enet_peer_timeout(peer_, 0, timeoutMs, timeoutMs);
         return ConnectResult::Started;
@@ -38,6 +38,8 @@ class EnetTransport final : public ClientTransport {
 
     bool Send(uint8_t channel, std::span<const uint8_t> bytes, bool reliable) override {
         if (!peer_ || channel >= host_->channelLimit) return false;
+        // Without the reliable flag ENet sends a packet unreliable and sequenced: one that
+        // arrives after a newer one on its channel is dropped.
         ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(),
                                                 reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
         if (!packet) return false;
@@ -95,7 +97,7 @@ class EnetTransport final : public ClientTransport {
 
 std::unique_ptr<ClientTransport> MakeEnetTransport(std::string& error) {
     EnsureEnetInitialized();
-    ENetHost* host = enet_host_create(nullptr, 1, 1, 0, 0);
+    ENetHost* host = enet_host_create(nullptr, 1, wire::CHANNEL_COUNT, 0, 0);
     if (!host) {
         error = "Could not open a network socket";
         return nullptr;

@@ -263,8 +263,13 @@ bool NetworkClient::Send(const wire::Message& m) {
                           std::to_string(bytes.size()) + " bytes)");
         return false;
     }
-    // The protocol has one channel, reliable and ordered.
-    return transport_->Send(0, bytes, true);
+    // A latest-value call is replaced by the next one: it goes unreliable on its own channel.
+    // Everything else is reliable and ordered.
+    if (const auto* call = std::get_if<wire::Call>(&m);
+        call && call->buffering == wire::Buffering::Latest) {
+        return transport_->Send(wire::LATEST_CHANNEL, bytes, false);
+    }
+    return transport_->Send(wire::RELIABLE_CHANNEL, bytes, true);
 }
 
 bool NetworkClient::JoinLobby() {
@@ -744,6 +749,10 @@ void NetworkClient::Handle(wire::Message& message) {
                 HandleJoined(m);
             } else if constexpr (std::is_same_v<T, wire::Rejoined>) {
                 HandleRejoined(m);
+            } else if constexpr (std::is_same_v<T, wire::ServiceNotice>) {
+                const std::string text = wire::Printable(m.text);
+                device_.log.Warning("The room service says: " + text);
+                Notify([&text](NetworkCallbacks& t) { t.OnServiceNotice(text); });
             } else if constexpr (std::is_same_v<T, wire::MemberReturned>) {
                 if (!InRoom() || rejoining_) return;
                 RoomMember member = MemberByActor(m.actorNumber);

@@ -134,6 +134,8 @@ class NetworkCallbacks {
     // others send it until the master's next call to it alone (Target::Member), which should
     // bring it up to date.
     virtual void OnMemberReturned(const RoomMember& /*member*/) {}
+    // Word from the service for the player, e.g. that it is closing soon; the connection goes on.
+    virtual void OnServiceNotice(const std::string& /*text*/) {}
 };
 
 // How a remote call travels.

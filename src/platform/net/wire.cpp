@@ -15,7 +15,7 @@ namespace {
 // Type codes on the wire, in the order of the Message alternatives.
 constexpr uint8_t TYPE_CODES[] = {
     1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,  // client to server
-    64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80,
+    64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81,
 };
 static_assert(std::size(TYPE_CODES) == std::variant_size_v<Message>);
 constexpr size_t CLIENT_MESSAGES = 15;
@@ -203,6 +203,7 @@ struct FieldWriter {
         w.Uint(m.graceSeconds);
     }
     void operator()(const MemberReturned& m) { w.Int(m.actorNumber); }
+    void operator()(const ServiceNotice& m) { w.Str(m.text); }
     void operator()(const OperationFailed& m) {
         w.Uint(static_cast<uint8_t>(m.operation));
         w.Uint(static_cast<uint8_t>(m.code));
@@ -258,6 +259,7 @@ struct FieldCount {
     size_t operator()(const JoinedRoom&) const { return 12; }
     size_t operator()(const Rejoined&) const { return 11; }
     size_t operator()(const MemberReturned&) const { return 1; }
+    size_t operator()(const ServiceNotice&) const { return 1; }
     size_t operator()(const OperationFailed&) const { return 3; }
     size_t operator()(const LeftRoom&) const { return 0; }
     size_t operator()(const MemberEntered&) const { return 2; }
@@ -596,7 +598,7 @@ Message DecodeFields(uint8_t code, Reader& r) {
             r.ExpectSize(4);
             OperationFailed m;
             m.operation = r.Enum(Operation::CreateRoom, Operation::Rejoin, "operation");
-            m.code = r.Enum(ErrorCode::RoomFull, ErrorCode::WrongToken, "code");
+            m.code = r.Enum(ErrorCode::RoomFull, ErrorCode::ServiceClosing, "code");
             m.reason = r.Str(MAX_REASON_BYTES, "reason");
             return m;
         }
@@ -653,6 +655,9 @@ Message DecodeFields(uint8_t code, Reader& r) {
         case 80:
             r.ExpectSize(2);
             return MemberReturned{r.Int32("actorNumber")};
+        case 81:
+            r.ExpectSize(2);
+            return ServiceNotice{r.Str(MAX_REASON_BYTES, "text")};
         default:
             Refuse("unknown message type " + std::to_string(code));
     }
@@ -666,14 +671,15 @@ bool IsClientMessage(const Message& m) {
 
 const char* MessageName(const Message& m) {
     static constexpr const char* NAMES[] = {
-        "Hello",        "JoinLobby",        "LeaveLobby",      "CreateRoom",
-        "JoinRoom",     "JoinOrCreateRoom", "JoinRandomRoom",  "LeaveRoom",
-        "SetRoomFlags", "SetMaster",        "CloseConnection", "LoadLevel",
-        "Call",         "SetNickName",      "Rejoin",          "Welcome",
-        "Closing",      "LobbyJoined",      "LobbyLeft",       "RoomList",
-        "JoinedRoom",   "OperationFailed",  "LeftRoom",        "MemberEntered",
-        "MemberLeft",   "MasterSwitched",   "RoomFlags",       "LevelLoaded",
-        "CallDelivery", "NickNameChanged",  "Rejoined",        "MemberReturned",
+        "Hello",         "JoinLobby",        "LeaveLobby",      "CreateRoom",
+        "JoinRoom",      "JoinOrCreateRoom", "JoinRandomRoom",  "LeaveRoom",
+        "SetRoomFlags",  "SetMaster",        "CloseConnection", "LoadLevel",
+        "Call",          "SetNickName",      "Rejoin",          "Welcome",
+        "Closing",       "LobbyJoined",      "LobbyLeft",       "RoomList",
+        "JoinedRoom",    "OperationFailed",  "LeftRoom",        "MemberEntered",
+        "MemberLeft",    "MasterSwitched",   "RoomFlags",       "LevelLoaded",
+        "CallDelivery",  "NickNameChanged",  "Rejoined",        "MemberReturned",
+        "ServiceNotice",
     };
     static_assert(std::size(NAMES) == std::variant_size_v<Message>);
     return NAMES[m.index()];

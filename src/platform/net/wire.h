@@ -18,7 +18,14 @@
 namespace platform::net::wire {
 
 // Bumped whenever a message changes shape; a peer speaking another version is refused.
-constexpr uint32_t PROTOCOL_VERSION = 5;
+constexpr uint32_t PROTOCOL_VERSION = 6;
+
+// ENet channels. Everything travels reliable and ordered on the first, except latest-value calls
+// (Buffering::Latest) and their deliveries: unreliable and sequenced on the second, since the
+// next copy replaces a lost one. A message on any other channel closes its sender.
+constexpr uint8_t RELIABLE_CHANNEL = 0;
+constexpr uint8_t LATEST_CHANNEL = 1;
+constexpr uint8_t CHANNEL_COUNT = 2;
 
 constexpr size_t MAX_MESSAGE_BYTES = 64 * 1024;
 constexpr size_t MAX_ROOM_NAME_BYTES = 64;
@@ -54,8 +61,9 @@ enum class ErrorCode : uint8_t {
     NotMaster = 8,
     AlreadyInRoom = 9,
     NotInRoom = 10,
-    ThemeMismatch = 11,  // the room plays another theme than the one asked for
-    WrongToken = 12,     // a rejoin with a token that is not the seat's
+    ThemeMismatch = 11,   // the room plays another theme than the one asked for
+    WrongToken = 12,      // a rejoin with a token that is not the seat's
+    ServiceClosing = 13,  // the service is draining before it stops: no new rooms
 };
 // Why the server is closing a connection.
 enum class CloseCode : uint8_t {
@@ -250,12 +258,19 @@ struct MemberReturned {
     int32_t actorNumber = 0;
 };
 
+// Word from the service itself to a connected peer, for its player to read: e.g. that the
+// service is closing soon. The connection goes on.
+struct ServiceNotice {
+    std::string text;
+};
+
 using Message =
     std::variant<Hello, JoinLobby, LeaveLobby, CreateRoom, JoinRoom, JoinOrCreateRoom,
                  JoinRandomRoom, LeaveRoom, SetRoomFlags, SetMaster, CloseConnection, LoadLevel,
                  Call, SetNickName, Rejoin, Welcome, Closing, LobbyJoined, LobbyLeft, RoomList,
                  JoinedRoom, OperationFailed, LeftRoom, MemberEntered, MemberLeft, MasterSwitched,
-                 RoomFlags, LevelLoaded, CallDelivery, NickNameChanged, Rejoined, MemberReturned>;
+                 RoomFlags, LevelLoaded, CallDelivery, NickNameChanged, Rejoined, MemberReturned,
+                 ServiceNotice>;
 
 // True for the messages a client sends (the server refuses the others, and the other way round).
 bool IsClientMessage(const Message& m);

@@ -58,6 +58,7 @@ std::vector<wire::Message> Samples() {
         wire::NickNameChanged{2, "z"},
         wire::Rejoined{"room", {4, true, false, ""}, 2, 3, "Board", {{1, "x"}, {2, "y"}}, token, 7},
         wire::MemberReturned{2},
+        wire::ServiceNotice{"closing soon"},
     };
 }
 
