@@ -9,6 +9,7 @@
 #include <string>
 
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include "app/program.h"
 #include "app/query_options.h"
@@ -53,6 +54,16 @@ EM_JS(void, hw_ended, (int status), {
     if (Module.onGameEnded) Module.onGameEnded(status);
 });
 // clang-format on
+
+// A page may be closed at any moment after it is hidden: the preferences are saved then, as the
+// desktop saves them when its window closes.
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+    if (program && e->hidden) {
+        platform::Device::Scope scope(program->device());
+        program->device().prefs->Save();
+    }
+    return EM_FALSE;
+}
 
 void End(int status) {
     emscripten_cancel_main_loop();
@@ -130,6 +141,7 @@ int main() {
         hw_ended(status);
         return status;
     }
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
     lastTick = emscripten_get_now();
     emscripten_set_main_loop(Tick, 0, false);
     return 0;

@@ -112,8 +112,11 @@ async function main() {
       const s = await stats();
       const t = s.times.slice(30).sort((a, b) => a - b);  // past the first frames' set-up
       const at = (q) => t[Math.min(t.length - 1, Math.floor(q * t.length))].toFixed(2);
-      const first = lines.find((l) => l.includes("first frame drawn"));
-      console.log(`browser test: ${first}`);
+      for (const l of lines.filter((l) => l.includes("first frame drawn"))) {
+        console.log(`browser test: ${l}`);
+      }
+      console.log(`browser test: ${(s.times.length / measureSeconds).toFixed(1)} animation ` +
+                  `frames a second`);
       console.log(`browser test: ${t.length} animation frames, work per frame median ${at(0.5)} ` +
                   `ms, 95th percentile ${at(0.95)} ms, worst ${t[t.length - 1].toFixed(2)} ms`);
     } else {
@@ -147,7 +150,7 @@ async function main() {
       args.push("--" + k);
       if (k !== "autoplay") args.push(v);
     }
-    const out = execFileSync(desktop, args, { encoding: "utf8" });
+    const out = execFileSync(desktop, args, { encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] });
     const line = out.split("\n").find((l) => l.startsWith('{"event":"match_end"'));
     const theirs = JSON.parse(line);
     for (const k of ["order", "turns", "boardHash", "frames"]) {
