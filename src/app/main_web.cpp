@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -13,6 +15,7 @@
 
 #include "app/program.h"
 #include "app/query_options.h"
+#include "platform/settings.h"
 
 namespace {
 
@@ -133,6 +136,14 @@ int main() {
         hw_ended(0);
         return 0;
     }
+    // The page's file system starts empty: the folders the desktop would find in the home folder.
+    std::error_code ec;
+    std::filesystem::create_directories(CONFIG_FOLDER, ec);
+    std::filesystem::create_directories(DATA_FOLDER, ec);
+    // The settings are the defaults (the page's memory has no hard links, with which the desktop
+    // puts a new settings file in place).
+    std::ofstream(std::string(CONFIG_FOLDER) + "/settings.json")
+        << platform::SettingsToJson(platform::Settings{});
     speed = options->speed.value_or(0);
     int status = 0;
     program = Program::Create(*options, {CONFIG_FOLDER, DATA_FOLDER}, status, error);

@@ -76,6 +76,7 @@ async function main() {
   });
   const lines = [];
   const errors = [];
+  const warnings = [];
   let ended = null;
   let result = null;
   try {
@@ -85,6 +86,7 @@ async function main() {
       const text = m.text();
       lines.push(text);
       if (m.type() === "error") errors.push(text);
+      if (m.type() === "warn") warnings.push(text);
       if (text.startsWith('{"event":"match_end"')) result = JSON.parse(text);
     });
     page.on("pageerror", (e) => errors.push("page error: " + e.message));
@@ -132,6 +134,7 @@ async function main() {
     server.close();
     fs.rmSync(profile, { recursive: true, force: true });
   }
+  for (const w of warnings) console.log("browser test: console warning: " + w);
   for (const e of errors) fail("console: " + e);
   if (screenshot || measureSeconds > 0) return;
   if (!result) {
