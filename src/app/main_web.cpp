@@ -41,10 +41,11 @@ EM_JS(char*, hw_query, (), {
     return out;
 });
 
-// Each animation frame's work (milliseconds), for the page's measurements.
-EM_JS(void, hw_frame_done, (double ms, int frames), {
+// Each animation frame's work (milliseconds) and the scene shown, for the page's tests.
+EM_JS(void, hw_frame_done, (double ms, int frames, const char* scene), {
     (Module.hwFrameTimes = Module.hwFrameTimes || []).push(ms);
     Module.hwGameFrames = frames;
+    Module.hwScene = UTF8ToString(scene);
 });
 
 // The frame the page holds the game at (Module.hwHoldAtFrame, for pictures of one frame), or 0.
@@ -103,7 +104,8 @@ void Tick() {
     }
     lastTick = start;
     const double end = emscripten_get_now();
-    hw_frame_done(end - start, static_cast<int>(device.time.frameCount));
+    hw_frame_done(end - start, static_cast<int>(device.time.frameCount),
+                  device.scenes.GetActiveScene().name.c_str());
     if (!std::exchange(firstFrameLogged, true)) {
         // The page's clock starts when the page began to load.
         std::printf("homeward: first frame drawn %ld ms after the page began to load\n",

@@ -1,6 +1,8 @@
 // The web build in Debian's chromium, headless, with a scratch profile: loads the page from a
 // server of its own on a free loopback port, plays a match against the computer at a speed and
-// checks that the console shows the match's result line and no error.
+// checks that the console shows the match's result line and no error; then, on the start menu
+// at a device pixel ratio of 2 (one page letterboxed), a click and a touch on PLAY must each open
+// the main menu.
 //
 //   node browser_test.js [--query Q] [--expect-hash-of PROGRAM] [--screenshot PNG --at-frame N]
 //                        [--measure SECONDS] [--timeout SECONDS]
@@ -128,6 +130,15 @@ async function main() {
         await sleep(200);
       }
       ended = (Date.now() - started) / 1000;
+      if (!option("--query", null)) {
+        const base = `http://127.0.0.1:${server.address().port}/index.html`;
+        // PLAY's centre is (360, 426) on the 720 × 1280 screen: half that in CSS pixels at a ratio
+        // of 2, shifted by the bar on each side of a page wider than the picture.
+        await tapOpensTheMainMenu(browser, base, errors, { width: 400, height: 640 }, 200, 213,
+                                  "click");
+        await tapOpensTheMainMenu(browser, base, errors, { width: 360, height: 640 }, 180, 213,
+                                  "touch");
+      }
     }
   } finally {
     await browser.close();
@@ -163,6 +174,33 @@ async function main() {
       }
     }
   }
+}
+
+// Opens the start menu at a device pixel ratio of 2 and taps PLAY with the mouse or a finger.
+async function tapOpensTheMainMenu(browser, url, errors, size, x, y, how) {
+  const page = await browser.newPage();
+  await page.setViewport({ ...size, deviceScaleFactor: 2, hasTouch: how === "touch" });
+  page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
+  page.on("pageerror", (e) => errors.push("page error: " + e.message));
+  await page.goto(url, { waitUntil: "load" });
+  const scene = () => page.evaluate(() => window.Module && Module.hwScene);
+  const frames = () => page.evaluate(() => (window.Module && Module.hwGameFrames) || 0);
+  const until = async (test, seconds) => {
+    for (const end = Date.now() + seconds * 1000; Date.now() < end; await sleep(100)) {
+      if (await test()) return true;
+    }
+    return false;
+  };
+  // The start menu, shown and past its fade-in.
+  await until(async () => (await scene()) === "StartScene" && (await frames()) > 90, 60);
+  if (how === "touch") await page.touchscreen.tap(x, y);
+  else await page.mouse.click(x, y);
+  if (await until(async () => (await scene()) === "MainMenu", 20)) {
+    console.log(`browser test: a ${how} on PLAY opened the main menu`);
+  } else {
+    fail(`a ${how} on PLAY at (${x}, ${y}) left the page on ${await scene()}`);
+  }
+  await page.close();
 }
 
 function sleep(ms) {
