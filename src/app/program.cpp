@@ -99,8 +99,9 @@ std::optional<int> OpenDesktop(Options& o, Desktop& desktop, platform::Log& star
         std::string why;
         desktop.window = backend::Window::Open({}, &startLog, why);
         if (!desktop.window) {
-            error = "no display to open a window on (" + why +
-                    "); run with --headless to play without one";
+            error = IN_BROWSER ? "the page cannot draw the game (" + why + ")"
+                               : "no display to open a window on (" + why +
+                                     "); run with --headless to play without one";
             return 2;
         }
         desktop.window->SetIcon(DrawGameIcon());
