@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE := build/release
 ASAN := build/asan
 
-.PHONY: all deps build run test test-asan bench fuzz clean format
+.PHONY: all deps build run test test-asan bench fuzz clean format web serve-web
 
 all: build
 
@@ -25,7 +25,9 @@ run: deps $(RELEASE)/CMakeCache.txt
 	cmake --build $(RELEASE) -j $(JOBS) --target homeward
 	$(RELEASE)/homeward $(ARGS)
 
-test: build
+# The suite, with the browser test on the web build (made first, so that the tests do not share
+# the machine with its compiler).
+test: build web
 	cd $(RELEASE) && ctest --output-on-failure -j $(JOBS)
 
 test-asan: deps $(ASAN)/CMakeCache.txt
@@ -66,6 +68,22 @@ $(FUZZ)/portal/%.o: %.cpp
 $(FUZZ)/portal_callback_fuzz: $(PORTAL_FUZZ_OBJS)
 	clang++ -fsanitize=fuzzer,address,undefined $^ -lsqlite3 -ljpeg -o $@
 -include $(PORTAL_FUZZ_OBJS:.o=.d)
+
+# The game in the browser: build/web/ holds the page, its script, the WebAssembly and the fonts.
+# Debian's emcc needs acorn from Debian's node modules for its optimiser.
+WEB := build/web
+WEB_OBJ := build/web-obj
+WEB_PORT ?= 8080
+EMENV := NODE_PATH=/usr/share/nodejs
+web: deps
+	@test -f $(WEB_OBJ)/CMakeCache.txt || \
+		$(EMENV) emcmake cmake -S web -B $(WEB_OBJ) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	$(EMENV) cmake --build $(WEB_OBJ) -j $(JOBS)
+
+# Serves the web build on loopback: open http://127.0.0.1:$(WEB_PORT)/?play=vsai
+serve-web: web
+	@echo "Homeward in the browser: http://127.0.0.1:$(WEB_PORT)/index.html?play=vsai&players=2"
+	python3 -m http.server --bind 127.0.0.1 --directory $(WEB) $(WEB_PORT)
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

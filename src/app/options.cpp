@@ -8,6 +8,7 @@
 #include "platform/net/network_client.h"
 #include "platform/net/wire.h"
 #include "platform/settings.h"
+#include "platform/std_compat.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ bool ParseNumber(std::string_view text, T& out) {
 // A positive number of the ordinary kind: "inf" and "nan" read as numbers, but no clock can run
 // at them.
 bool ParsePositive(std::string_view text, double& out) {
-    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    auto [p, ec] = platform::compat::FromChars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && p == text.data() + text.size() && std::isfinite(out) && out > 0;
 }
 

@@ -21,9 +21,6 @@
 #include "platform/analytics/analytics_service.h"
 #include "platform/analytics/file_analytics.h"
 #include "platform/screen_capture.h"
-#include "platform/sdl/frame_picture.h"
-#include "platform/sdl/sdl_runtime.h"
-#include "platform/sdl/url_opener.h"
 #include "platform/settings.h"
 #include "scenes/main_menu_scene.h"
 #include "scenes/match_scene.h"
@@ -91,7 +88,7 @@ std::optional<int> OpenDesktop(Options& o, Desktop& desktop, platform::Log& star
     if (!o.screenshot.empty()) {
         desktop.usesSdl = true;
         // A picture drawn in memory: no window and no sound, like --headless.
-        desktop.screenshot = std::make_unique<platform::sdl::ImageTarget>(720, 1280, &startLog);
+        desktop.screenshot = std::make_unique<backend::ImageTarget>(720, 1280, &startLog);
         if (!desktop.screenshot->ok()) {
             error = "cannot draw the screenshot: " + desktop.screenshot->error();
             return 1;
@@ -100,15 +97,16 @@ std::optional<int> OpenDesktop(Options& o, Desktop& desktop, platform::Log& star
     } else if (!o.headless) {
         desktop.usesSdl = true;
         std::string why;
-        desktop.window = platform::sdl::SdlWindow::Open({}, &startLog, why);
+        desktop.window = backend::Window::Open({}, &startLog, why);
         if (!desktop.window) {
-            error = "no display to open a window on (" + why +
-                    "); run with --headless to play without one";
+            error = IN_BROWSER ? "the page cannot draw the game (" + why + ")"
+                               : "no display to open a window on (" + why +
+                                     "); run with --headless to play without one";
             return 2;
         }
         desktop.window->SetIcon(DrawGameIcon());
         // The sound device opens beside the first frames rather than before them.
-        desktop.mixer = platform::sdl::SdlMixer::Start(&startLog, [](const std::string& reason) {
+        desktop.mixer = backend::Mixer::Start(&startLog, [](const std::string& reason) {
             std::fprintf(stderr, "homeward: no sound (%s)\n", reason.c_str());
         });
     }
@@ -158,7 +156,7 @@ Program::~Program() {
     }
     const bool usesSdl = desktop_.usesSdl;
     desktop_ = Desktop();
-    if (usesSdl) platform::sdl::ShutDown();
+    if (usesSdl) backend::ShutDown();
 }
 
 std::unique_ptr<Program> Program::Create(const Options& options, const ProgramFolders& folders,
@@ -301,7 +299,7 @@ std::optional<int> Program::Build(std::string& error, const ProgramHooks& hooks)
              : viaMenus_      ? start_scene::NAME
                               : (o.theme == "filmy" ? match_scene::FILMY : match_scene::POLITICAL);
     // Addresses open in the browser in the window; headless and for a picture they are logged.
-    device.application.urlOpener = platform::sdl::UrlOpener(device.log, desktop_.window != nullptr);
+    device.application.urlOpener = backend::UrlOpener(device.log, desktop_.window != nullptr);
     // The sound plays through the mixer from the scene's first sound on.
     if (desktop_.mixer) device.SetAudioBackend(std::move(desktop_.mixer));
     if (desktop_.window) {
@@ -345,7 +343,7 @@ std::optional<int> Program::Build(std::string& error, const ProgramHooks& hooks)
     // stands when the capture is taken (at the end of a frame, after everything has moved).
     if (desktop_.window || desktop_.screenshot) {
         platform::SetFrameReader(
-            [this, picture = std::make_shared<platform::sdl::FramePicture>(&device.log)](
+            [this, picture = std::make_shared<backend::FramePicture>(&device.log)](
                 platform::Device& d) -> std::optional<platform::Texture> {
                 if (desktop_.screenshot) {
                     desktop_.drawer.Build(d);
@@ -364,6 +362,7 @@ std::optional<int> Program::Build(std::string& error, const ProgramHooks& hooks)
             error = "--server takes HOST:PORT, not " + address;
             return 2;
         }
+#ifndef __EMSCRIPTEN__
         net_.startLocalService = [this](const std::string& host, uint16_t p) {
             server::ServerOptions so;
             so.bind = host;
@@ -374,6 +373,7 @@ std::optional<int> Program::Build(std::string& error, const ProgramHooks& hooks)
             device_->log.Info("No room service in this process (" + why + "); trying again");
             return true;
         };
+#endif
     }
     // The menu's lobby connects the same way.
     Lobby::connectionSettings = net_;
@@ -492,8 +492,10 @@ std::optional<int> Program::Frame(float dt) {
             })) {
             return Quit();  // the window was closed
         }
+        // At a speed (the page's) the frames keep their fixed length; the page runs more of them.
         const auto now = std::chrono::steady_clock::now();
-        dt = std::min(LONGEST_FRAME, std::chrono::duration<float>(now - lastFrame_).count());
+        if (!options_.speed)
+            dt = std::min(LONGEST_FRAME, std::chrono::duration<float>(now - lastFrame_).count());
         lastFrame_ = now;
     }
     if (options_.autoplay && viaMenus_) {
@@ -604,6 +606,12 @@ std::optional<int> Program::AfterFrame() {
             Quit();
             return 4;
         }
+    }
+    if (IN_BROWSER && gm && gm->gameOver && record_->ended() && !resultPrinted_) {
+        // The page's console hears the result line too; a match the robot plays ends with it.
+        PrintResult();
+        resultPrinted_ = true;
+        if (!viaMenus_ && !online_ && options_.autoplay) return Quit();
     }
     // In the window, a match started from the command line leads on like any other: its end
     // panel's EXIT goes to the menu, CREDITS to the credits.

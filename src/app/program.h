@@ -19,7 +19,9 @@
 #include "online/quick_match.h"
 #include "platform/device.h"
 #include "platform/net/network_client.h"
+#ifndef __EMSCRIPTEN__
 #include "server/embedded_server.h"
+#endif
 
 class AchievementEvents;
 
@@ -101,8 +103,11 @@ class Program {
     // Waited for when the program closes, after everything that may use the shared assets.
     std::unique_ptr<assets::AssetWarmUp> warmUp_;
     Desktop desktop_;
-    // The room service this process serves when nobody answers on a loopback address.
+#ifndef __EMSCRIPTEN__
+    // The room service this process serves when nobody answers on a loopback address (a page
+    // cannot serve one).
     server::EmbeddedServer embedded_;
+#endif
     std::unique_ptr<platform::Device> device_;
     std::ofstream recordFile_;
     std::shared_ptr<MatchRecord> record_;

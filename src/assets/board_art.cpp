@@ -13,6 +13,7 @@
 #include "match/board_layout.h"
 #include "platform/camera.h"
 #include "platform/log.h"
+#include "platform/worker_threads.h"
 #include "rules/board_rules.h"
 #include "rules/match_types.h"
 #include "ui/rotator.h"
@@ -453,7 +454,7 @@ std::array<platform::TexturePtr, BOARD_LOOK_COUNT> BoardTextures() {
         // The looks are independent: draw them side by side.
         std::array<std::future<Texture>, BOARD_LOOK_COUNT> drawing;
         for (int i = 0; i < BOARD_LOOK_COUNT; ++i) {
-            drawing[static_cast<size_t>(i)] = std::async(std::launch::async, DrawBoard, i);
+            drawing[static_cast<size_t>(i)] = std::async(platform::WORKER_LAUNCH, DrawBoard, i);
         }
         std::array<platform::TexturePtr, BOARD_LOOK_COUNT> out;
         for (int i = 0; i < BOARD_LOOK_COUNT; ++i) {

@@ -11,6 +11,7 @@
 
 #include "assets/procedural_art.h"
 #include "platform/log.h"
+#include "platform/worker_threads.h"
 
 namespace assets {
 
@@ -533,7 +534,7 @@ ThemeArt BuildThemeArt(Theme theme) {
     };
     std::vector<std::future<PartyArt>> drawing;
     for (int i = 0; i < PartyCount(theme); ++i) {
-        drawing.push_back(std::async(std::launch::async, [theme, i] {
+        drawing.push_back(std::async(platform::WORKER_LAUNCH, [theme, i] {
             PartyArt party{ToSprite(DrawPartyEmblem(theme, i)), {}};
             for (int pose = 0; pose < STICKER_COUNT; ++pose) {
                 party.stickers.partyStickerArray.push_back(

@@ -1,6 +1,6 @@
 #include "platform/json_record.h"
 
-#include <charconv>  // Required for: std::to_chars/std::from_chars in ShortestDouble()
+#include "platform/std_compat.h"  // Required for: ToChars/FromChars in ShortestDouble()
 
 namespace platform::json {
 
@@ -19,9 +19,9 @@ double ShortestDouble(float value) {
     // The shortest decimal that reads back as this float, read as a double: a widened 0.1f would
     // print as 0.10000000149011612.
     char text[32];
-    const auto printed = std::to_chars(text, text + sizeof text, value);
+    const auto printed = compat::ToChars(text, text + sizeof text, value);
     double widened = value;
-    std::from_chars(text, printed.ptr, widened);
+    compat::FromChars(text, printed.ptr, widened);
     return widened;
 }
 

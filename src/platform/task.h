@@ -1,11 +1,11 @@
 #pragma once
 
 #include <atomic>
-#include <coroutine>
 #include <memory>
 #include <optional>
 #include <utility>
 
+#include "platform/coroutine.h"
 #include "platform/routine.h"
 
 namespace platform {

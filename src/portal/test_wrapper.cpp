@@ -79,7 +79,10 @@ TestWrapper::TestWrapper() {
         {"TakeScreenshot", &TestWrapper::TakeScreenshot},
         {"ButtonGetInstantValues", &TestWrapper::ButtonGetInstantValues},
     };
-    for (const auto& [name, button] : buttons) Expose(name, [this, button] { (this->*button)(); });
+    for (const auto& entry : buttons) {
+        const auto button = entry.second;
+        Expose(entry.first, [this, button] { (this->*button)(); });
+    }
 }
 
 void TestWrapper::ButtonAutoLogin() {

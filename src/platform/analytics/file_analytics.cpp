@@ -7,6 +7,8 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/worker_threads.h"
+
 namespace platform::analytics {
 
 namespace {
@@ -51,10 +53,15 @@ Task<Result> FileAnalyticsService::InitializeAsync() {
     if (!initStarted_) {
         initStarted_ = true;
         // The worker gets copies only: it never touches the service.
-        worker_ = std::thread([completion = init_, path = path_, slow = slowStart_]() mutable {
+        auto start = [completion = init_, path = path_, slow = slowStart_]() mutable {
             if (slow) slow();
             completion.SetResult(PrepareFile(path));
-        });
+        };
+        if constexpr (HAS_WORKER_THREADS) {
+            worker_ = std::thread(std::move(start));
+        } else {
+            start();
+        }
     }
     return init_.GetTask();
 }

@@ -8,6 +8,7 @@
 #include "platform/device.h"
 #include "platform/draw/color_grading.h"
 #include "platform/render.h"
+#include "platform/std_compat.h"
 
 namespace platform::draw {
 
@@ -62,11 +63,11 @@ Color Shaded(Color c, float light) {
 }
 
 uint64_t GradeKey(const ColorGrading& g) {
-    uint64_t k = std::bit_cast<uint32_t>(g.saturation);
-    k = k * 1000003u ^ std::bit_cast<uint32_t>(g.contrast);
-    k = k * 1000003u ^ std::bit_cast<uint32_t>(g.tint.r);
-    k = k * 1000003u ^ std::bit_cast<uint32_t>(g.tint.g);
-    k = k * 1000003u ^ std::bit_cast<uint32_t>(g.tint.b);
+    uint64_t k = platform::compat::BitCast<uint32_t>(g.saturation);
+    k = k * 1000003u ^ platform::compat::BitCast<uint32_t>(g.contrast);
+    k = k * 1000003u ^ platform::compat::BitCast<uint32_t>(g.tint.r);
+    k = k * 1000003u ^ platform::compat::BitCast<uint32_t>(g.tint.g);
+    k = k * 1000003u ^ platform::compat::BitCast<uint32_t>(g.tint.b);
     return k;
 }
 
