@@ -306,6 +306,11 @@ void Lobby::OnConnectionInterrupted() {
     Show(connectionLostPanel, true);
 }
 
+void Lobby::OnServiceNotice(const std::string& text) {
+    // The client has logged it, made printable.
+    ShowJoinFailure(text);
+}
+
 void Lobby::OnRejoinedRoom() {
     Show(connectionLostPanel, false);
 }

@@ -189,6 +189,8 @@ class Lobby : public platform::Behaviour, public platform::net::NetworkCallbacks
     // The connection dropped in a room and is being made again / is back: the dialog says so
     // meanwhile (its MENU gives up).
     void OnConnectionInterrupted() override;
+    // The service's word to every member, shown where the lobby says why a join failed.
+    void OnServiceNotice(const std::string& text) override;
     void OnRejoinedRoom() override;
 
     // ---- Handlers of the room's calls

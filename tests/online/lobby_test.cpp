@@ -351,6 +351,26 @@ TEST_F(LobbyTest, RoomsKeepToTheirTheme) {
     EXPECT_EQ(a.client->PlayerList().size(), 1u);
 }
 
+// A service that is closing says so to the lobby, and a new room is refused with its reason.
+TEST_F(LobbyTest, AClosingServiceIsToldInTheLobbyAndStartsNoNewRoom) {
+    Member& a = AddPlayer("anna");
+    Lobby* la = OpenLobby(a);
+    ASSERT_TRUE(PumpUntil([&] { return la->roomListReceived; }));
+    service().Drain("The room service is closing soon and starts no new matches.");
+    ASSERT_TRUE(PumpUntil([&] { return !la->joinFailedText->text.empty(); }));
+    EXPECT_EQ(la->joinFailedText->text,
+              "The room service is closing soon and starts no new matches.");
+    {
+        Device::Scope scope(a.device());
+        la->joinFailedText->text.clear();
+        la->createRoomText->SetText("Late Room");
+    }
+    ASSERT_TRUE(Tap(a, "CreateRoomButton"));
+    ASSERT_TRUE(Tap(a, "CreateButton"));
+    ASSERT_TRUE(PumpUntil([&] { return !la->joinFailedText->text.empty(); }));
+    EXPECT_FALSE(InRoom(a));
+}
+
 // The room list follows the service while it shows (an entry made then joins with a tap) and
 // after the lobby has been closed and opened again.
 TEST_F(LobbyTest, TheRoomListJoinsByTapAndFollowsAReopenedLobby) {
