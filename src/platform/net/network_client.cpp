@@ -777,8 +777,9 @@ void NetworkClient::Handle(wire::Message& message) {
                         // A call sent as the room was being left arrives after the leave: it
                         // had nowhere to go, and nothing is lost.
                         if (m.code == wire::ErrorCode::NotInRoom) {
-                            device_.log.Info("A call reached the room service after its room was "
-                                             "left; dropped");
+                            device_.log.Info(
+                                "A call reached the room service after its room was "
+                                "left; dropped");
                             break;
                         }
                         device_.log.Warning("The room service refused a request: " + reason);
