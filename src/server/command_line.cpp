@@ -16,9 +16,11 @@ bool ParseInt(const std::string& text, long min, long max, long& out) {
 
 const char* Usage() {
     return "usage: homeward-server [--port 7777] [--bind 127.0.0.1] [--max-rooms N] "
-           "[--rejoin-grace S] [--log-level info|warning|error]\n"
+           "[--rejoin-grace S] [--log-level info|warning|error] [--threads N]\n"
            "  --rejoin-grace S  seconds a dropped member's seat is held for it to rejoin "
-           "(default 20; 0: off)\n";
+           "(default 20; 0: off)\n"
+           "  --threads N       room hosts on threads of their own behind a lobby front on the "
+           "port, on the ports after it (default: one per core; 1: one host, no front)\n";
 }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
@@ -31,7 +33,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             continue;
         }
         if (a != "--port" && a != "--bind" && a != "--max-rooms" && a != "--rejoin-grace" &&
-            a != "--log-level") {
+            a != "--log-level" && a != "--threads") {
             error = "unknown option: " + a;
             return std::nullopt;
         }
@@ -61,6 +63,12 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 return std::nullopt;
             }
             c.options.limits.rejoinGraceSeconds = static_cast<uint32_t>(n);
+        } else if (a == "--threads") {
+            if (!ParseInt(v, 1, 256, n)) {
+                error = "--threads takes 1 to 256, not " + v;
+                return std::nullopt;
+            }
+            c.threads = static_cast<int>(n);
         } else {
             if (v == "info") {
                 c.logLevel = platform::LogLevel::Info;

@@ -14,10 +14,13 @@ struct CommandLine {
     ServerOptions options;
     platform::LogLevel logLevel = platform::LogLevel::Info;
     bool help = false;
+    // Room hosts, each on a thread of its own behind a lobby front; 0: one per core. 1 is one
+    // host with no front, as the game embeds it.
+    int threads = 0;
 };
 
 // Reads `[--port 7777] [--bind 127.0.0.1] [--max-rooms N] [--rejoin-grace S]
-// [--log-level info|warning|error]`
+// [--log-level info|warning|error] [--threads N]`
 // (and --help); none on a bad option, with the reason in error.
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
                                             std::string& error);

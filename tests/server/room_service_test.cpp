@@ -340,13 +340,13 @@ TEST(RoomServiceTest, AReturningMemberThatCannotBeBroughtUpToDateIsClosedAsADepa
 }
 
 TEST(RoomServiceTest, AnOlderProtocolVersionIsRefusedNamingBothVersions) {
-    for (uint32_t version : {1u, 2u, 3u, 4u}) {
+    for (uint32_t version : {1u, 2u, 3u, 4u, 5u}) {
         World w;
         w.service.Connected(1);
         w.Feed(1, wire::Hello{version, "old"});
         const wire::Closing c = w.Last<wire::Closing>(1);
         EXPECT_EQ(c.code, wire::CloseCode::VersionMismatch);
         EXPECT_EQ(c.reason, "protocol version " + std::to_string(version) +
-                                " is not supported; this server speaks version 5");
+                                " is not supported; this server speaks version 6");
     }
 }
