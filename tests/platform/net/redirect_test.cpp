@@ -78,6 +78,46 @@ class RedirectTest : public nettest::NetFixture {
     std::vector<std::string> log_;
 };
 
+// ENet with a switch: Drop ends the connection on the spot, as a lost link would end it, and
+// refuses new connections for half a second.
+struct Link {
+    std::chrono::steady_clock::time_point refuseUntil{};
+    bool dropNow = false;
+};
+class DroppingTransport final : public ClientTransport {
+  public:
+    explicit DroppingTransport(std::shared_ptr<Link> link) : link_(std::move(link)) {
+        std::string error;
+        inner_ = MakeEnetTransport(error);
+    }
+    ConnectResult Connect(const std::string& host, uint16_t port, uint32_t timeoutMs) override {
+        if (std::chrono::steady_clock::now() < link_->refuseUntil) return ConnectResult::Failed;
+        return inner_->Connect(host, port, timeoutMs);
+    }
+    void SetPeerTimeout(uint32_t ms) override { inner_->SetPeerTimeout(ms); }
+    bool Send(uint8_t channel, std::span<const uint8_t> bytes, bool reliable) override {
+        return !dropped_ && inner_->Send(channel, bytes, reliable);
+    }
+    bool Poll(TransportEvent& event) override {
+        if (link_->dropNow && !dropped_) {
+            link_->dropNow = false;
+            link_->refuseUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+            dropped_ = true;
+            inner_->DisconnectNow();
+            event = TransportEvent{TransportEvent::Type::Disconnected, 0, {}};
+            return true;
+        }
+        return !dropped_ && inner_->Poll(event);
+    }
+    void Disconnect() override { inner_->Disconnect(); }
+    void DisconnectNow() override { inner_->DisconnectNow(); }
+
+  private:
+    std::shared_ptr<Link> link_;
+    std::unique_ptr<ClientTransport> inner_;
+    bool dropped_ = false;
+};
+
 std::vector<std::string> After(const std::vector<std::string>& events, const std::string& from) {
     auto it = std::find(events.begin(), events.end(), from);
     return it == events.end() ? std::vector<std::string>{} : std::vector<std::string>(it, events.end());
@@ -175,4 +215,45 @@ TEST_F(RedirectTest, AHostThatFailsClosesOnlyItsOwnRooms) {
     Member& e = AddMember("e");
     Enter(e, "z");
     EXPECT_EQ(HostOf("z"), 1 - failing);
+}
+
+TEST_F(RedirectTest, AConnectionLostInARoomRejoinsTheHostThatHoldsIt) {
+    Member& a = AddMember("a");
+    auto link = std::make_shared<Link>();
+    auto owned = std::make_unique<Member>();
+    owned->harness = std::make_unique<test::Harness>();
+    Member& b = *owned;
+    members.push_back(std::move(owned));
+    {
+        Device::Scope s(b.device());
+        b.client = &NetworkClient::Of(b.device());
+        b.client->AddCallbackTarget(&b.recorder);
+        b.client->SetNickName("b");
+        NetworkSettings settings = Settings();
+        settings.makeTransport = [link](Device&) {
+            return std::make_unique<DroppingTransport>(link);
+        };
+        ASSERT_TRUE(b.client->ConnectUsingSettings(settings));
+    }
+    ASSERT_TRUE(PumpUntil([&] { return b.client->IsConnected(); }));
+    Enter(a, "r");
+    Enter(b, "r");
+    AddView(a);
+    AddView(b);
+
+    link->dropNow = true;
+    ASSERT_TRUE(PumpUntil([&] { return b.recorder.Has("interrupted"); }));
+    ASSERT_TRUE(PumpUntil([&] { return b.recorder.Has("rejoined"); }, 10));
+    EXPECT_FALSE(b.recorder.Has("left"));
+    EXPECT_EQ(b.client->CurrentRoom()->name, "r");
+    EXPECT_EQ(b.client->LocalPlayer().actorNumber, 2);
+    // The master hears of the return there and brings the member up to date.
+    ASSERT_TRUE(PumpUntil([&] { return a.recorder.Has("returned 2"); }));
+    {
+        Device::Scope s(a.device());
+        EXPECT_TRUE(views[&a]->CallTo("Note", a.client->MemberByActor(2), std::string("picture")));
+    }
+    Note(a, "welcome back");
+    ASSERT_TRUE(PumpUntil([&] { return journals[&b].size() == 2; }));
+    EXPECT_EQ(journals[&b], (std::vector<std::string>{"picture@1", "welcome back@1"}));
 }
