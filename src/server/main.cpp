@@ -41,8 +41,8 @@ int ServeGroup(const server::CommandLine& command, int hosts) {
         ports += (i ? ", " : "") + std::to_string(group.hostPort(i));
     std::cerr << platform::LogPrefix(platform::LogLevel::Info) << "homeward-server listening on "
               << command.options.bind << ":" << group.port() << " (protocol version "
-              << platform::net::wire::PROTOCOL_VERSION << "; " << hosts
-              << " room hosts on ports " << ports << ")" << std::endl;
+              << platform::net::wire::PROTOCOL_VERSION << "; " << hosts << " room hosts on ports "
+              << ports << ")" << std::endl;
     while (!stopRequested.load()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     group.Stop();
     std::cerr << platform::LogPrefix(platform::LogLevel::Info) << "homeward-server stopped"

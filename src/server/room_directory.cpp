@@ -10,8 +10,7 @@ namespace server {
 namespace wire = platform::net::wire;
 
 bool CheckEntry(const DirectoryEntry& e, int hosts, std::string& why) {
-    if (e.name.empty() || e.name.size() > wire::MAX_ROOM_NAME_BYTES ||
-        !wire::IsValidUtf8(e.name)) {
+    if (e.name.empty() || e.name.size() > wire::MAX_ROOM_NAME_BYTES || !wire::IsValidUtf8(e.name)) {
         why = "a room name out of bounds";
     } else if (e.theme.size() > wire::MAX_THEME_BYTES || !wire::IsValidUtf8(e.theme)) {
         why = "a theme out of bounds";
@@ -54,8 +53,8 @@ void LocalRoomDirectory::Release(const std::string& name, int host) {
     }
 }
 
-void LocalRoomDirectory::PublishHost(int host, const std::vector<DirectoryEntry>& rooms,
-                                     double ttl, double now) {
+void LocalRoomDirectory::PublishHost(int host, const std::vector<DirectoryEntry>& rooms, double ttl,
+                                     double now) {
     std::lock_guard lock(mutex_);
     Expire(now);
     std::set<std::string> names;

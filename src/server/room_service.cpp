@@ -657,8 +657,8 @@ bool RoomService::RouteInGroup(Peer& p, const wire::Message& m) {
         }
         return false;
     }
-    const Operation op = create ? Operation::CreateRoom
-                         : join ? Operation::JoinRoom
+    const Operation op = create   ? Operation::CreateRoom
+                         : join   ? Operation::JoinRoom
                          : either ? Operation::JoinOrCreateRoom
                                   : Operation::JoinRandomRoom;
     if (IsGroupHost()) {
@@ -699,8 +699,7 @@ int RoomService::LeastLoadedHost(const std::vector<DirectoryEntry>& entries) {
 }
 
 void RoomService::FrontRequest(Peer& p, Operation op, const std::string& name,
-                               const wire::RoomOptions& options,
-                               const std::string& expectedTheme) {
+                               const wire::RoomOptions& options, const std::string& expectedTheme) {
     const int hosts = static_cast<int>(group_.hostPorts.size());
     std::string why;
     TicketGrant grant;
@@ -732,8 +731,8 @@ void RoomService::FrontRequest(Peer& p, Operation op, const std::string& name,
         grant.room = name;
         std::optional<DirectoryEntry> found = group_.directory->Find(name, now_);
         if (found && !CheckEntry(*found, hosts, why)) {
-            log_.Warning("the room directory holds " + why + " for room '" +
-                         wire::Printable(name) + "'; " + Describe(p) + " is refused");
+            log_.Warning("the room directory holds " + why + " for room '" + wire::Printable(name) +
+                         "'; " + Describe(p) + " is refused");
             return Fail(p, op, ErrorCode::InvalidRequest, "the room cannot be reached");
         }
         if (found && op == Operation::CreateRoom) {

@@ -91,7 +91,8 @@ size_t TicketBook::Size() {
 void TicketBook::Forget(double now) {
     if (now - lastForget_ < 1.0) return;
     lastForget_ = now;
-    std::erase_if(records_, [now](const auto& kv) { return kv.second.expires + KEPT_SECONDS < now; });
+    std::erase_if(records_,
+                  [now](const auto& kv) { return kv.second.expires + KEPT_SECONDS < now; });
 }
 
 }  // namespace server

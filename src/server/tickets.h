@@ -36,8 +36,16 @@ class TicketBook {
   public:
     static constexpr double TICKET_SECONDS = 10.0;
 
-    enum class Verdict { Good, Forged, Expired, Used, WrongHost, WrongRoom, WrongOperation,
-                         WrongMember };
+    enum class Verdict {
+        Good,
+        Forged,
+        Expired,
+        Used,
+        WrongHost,
+        WrongRoom,
+        WrongOperation,
+        WrongMember
+    };
     static const char* Describe(Verdict v);
 
     wire::Ticket Issue(const TicketGrant& grant, double now);

@@ -400,8 +400,7 @@ TEST(OnlineProgramTest, TwoProgramsMeetOnARoomHostBehindTheLobbyFront) {
         SCOPED_TRACE(p == &a ? "a" : "b");
         ASSERT_TRUE(p->EndsBy(Clock::now() + seconds(110))) << p->out();
         EXPECT_EQ(p->status(), 0) << p->out();
-        EXPECT_NE(p->out().find("\"event\":\"match_end\",\"mode\":\"online\""),
-                  std::string::npos)
+        EXPECT_NE(p->out().find("\"event\":\"match_end\",\"mode\":\"online\""), std::string::npos)
             << p->out();
     }
     EXPECT_EQ(Shared(a.out()), Shared(b.out()));

@@ -11,9 +11,10 @@ TEST(CommandLineTest, ReadsEveryOptionWithDefaultsForTheRest) {
     EXPECT_EQ(none->options.port, 7777);
     EXPECT_EQ(none->options.bind, "127.0.0.1");
     EXPECT_EQ(none->options.limits.rejoinGraceSeconds, 20u);
+    EXPECT_EQ(none->threads, 0) << "one room host per core";
 
     auto all = ParseCommandLine({"--port", "9000", "--bind", "0.0.0.0", "--max-rooms", "12",
-                                 "--rejoin-grace", "0", "--log-level", "warning"},
+                                 "--rejoin-grace", "0", "--log-level", "warning", "--threads", "3"},
                                 error);
     ASSERT_TRUE(all) << error;
     EXPECT_EQ(all->options.port, 9000);
@@ -21,6 +22,7 @@ TEST(CommandLineTest, ReadsEveryOptionWithDefaultsForTheRest) {
     EXPECT_EQ(all->options.limits.maxRooms, 12);
     EXPECT_EQ(all->options.limits.rejoinGraceSeconds, 0u);  // 0: no seat is held
     EXPECT_EQ(all->logLevel, platform::LogLevel::Warning);
+    EXPECT_EQ(all->threads, 3);
 }
 
 TEST(CommandLineTest, RefusesBadOptionsWithAReason) {
@@ -36,6 +38,7 @@ TEST(CommandLineTest, RefusesBadOptionsWithAReason) {
         {{"--rejoin-grace", "-1"}, "--rejoin-grace takes 0 to 3600 seconds"},
         {{"--log-level", "loud"}, "--log-level takes info, warning or error"},
         {{"--verbose"}, "unknown option: --verbose"},
+        {{"--threads", "0"}, "--threads takes 1 to 256"},
     };
     for (const Case& c : cases) {
         std::string error;

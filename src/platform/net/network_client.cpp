@@ -172,8 +172,7 @@ double NetworkClient::Now() const {
 void NetworkClient::StartConnect() {
     connectionEnded_ = false;
     auto ms = static_cast<uint32_t>(std::max(0.1f, settings_.connectTimeout) * 1000);
-    const ClientTransport::ConnectResult result =
-        transport_->Connect(targetHost_, targetPort_, ms);
+    const ClientTransport::ConnectResult result = transport_->Connect(targetHost_, targetPort_, ms);
     if (rejoining_ && result != ClientTransport::ConnectResult::Started) {
         state_ = State::Waiting;  // tried again at the next attempt
         return;

@@ -715,16 +715,15 @@ bool IsClientMessage(const Message& m) {
 
 const char* MessageName(const Message& m) {
     static constexpr const char* NAMES[] = {
-        "Hello",        "JoinLobby",        "LeaveLobby",      "CreateRoom",
-        "JoinRoom",     "JoinOrCreateRoom", "JoinRandomRoom",  "LeaveRoom",
-        "SetRoomFlags", "SetMaster",        "CloseConnection", "LoadLevel",
-        "Call",         "SetNickName",      "Rejoin",          "UseTicket",
-        "Welcome",
-        "Closing",      "LobbyJoined",      "LobbyLeft",       "RoomList",
-        "JoinedRoom",   "OperationFailed",  "LeftRoom",        "MemberEntered",
-        "MemberLeft",   "MasterSwitched",   "RoomFlags",       "LevelLoaded",
-        "CallDelivery", "NickNameChanged",  "Rejoined",        "MemberReturned",
-        "Redirect",
+        "Hello",          "JoinLobby",        "LeaveLobby",      "CreateRoom",
+        "JoinRoom",       "JoinOrCreateRoom", "JoinRandomRoom",  "LeaveRoom",
+        "SetRoomFlags",   "SetMaster",        "CloseConnection", "LoadLevel",
+        "Call",           "SetNickName",      "Rejoin",          "UseTicket",
+        "Welcome",        "Closing",          "LobbyJoined",     "LobbyLeft",
+        "RoomList",       "JoinedRoom",       "OperationFailed", "LeftRoom",
+        "MemberEntered",  "MemberLeft",       "MasterSwitched",  "RoomFlags",
+        "LevelLoaded",    "CallDelivery",     "NickNameChanged", "Rejoined",
+        "MemberReturned", "Redirect",
     };
     static_assert(std::size(NAMES) == std::variant_size_v<Message>);
     return NAMES[m.index()];

@@ -277,10 +277,10 @@ struct Redirect {
 using Message =
     std::variant<Hello, JoinLobby, LeaveLobby, CreateRoom, JoinRoom, JoinOrCreateRoom,
                  JoinRandomRoom, LeaveRoom, SetRoomFlags, SetMaster, CloseConnection, LoadLevel,
-                 Call, SetNickName, Rejoin, UseTicket, Welcome, Closing, LobbyJoined, LobbyLeft, RoomList,
-                 JoinedRoom, OperationFailed, LeftRoom, MemberEntered, MemberLeft, MasterSwitched,
-                 RoomFlags, LevelLoaded, CallDelivery, NickNameChanged, Rejoined, MemberReturned,
-                 Redirect>;
+                 Call, SetNickName, Rejoin, UseTicket, Welcome, Closing, LobbyJoined, LobbyLeft,
+                 RoomList, JoinedRoom, OperationFailed, LeftRoom, MemberEntered, MemberLeft,
+                 MasterSwitched, RoomFlags, LevelLoaded, CallDelivery, NickNameChanged, Rejoined,
+                 MemberReturned, Redirect>;
 
 // True for the messages a client sends (the server refuses the others, and the other way round).
 bool IsClientMessage(const Message& m);

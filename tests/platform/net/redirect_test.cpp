@@ -120,7 +120,8 @@ class DroppingTransport final : public ClientTransport {
 
 std::vector<std::string> After(const std::vector<std::string>& events, const std::string& from) {
     auto it = std::find(events.begin(), events.end(), from);
-    return it == events.end() ? std::vector<std::string>{} : std::vector<std::string>(it, events.end());
+    return it == events.end() ? std::vector<std::string>{}
+                              : std::vector<std::string>(it, events.end());
 }
 
 }  // namespace
@@ -197,7 +198,8 @@ TEST_F(RedirectTest, AHostThatFailsClosesOnlyItsOwnRooms) {
 
     const int failing = HostOf("x");
     group->InjectFault(failing);
-    ASSERT_TRUE(PumpUntil([&] { return a.client->IsDisconnected() && c.client->IsDisconnected(); }));
+    ASSERT_TRUE(
+        PumpUntil([&] { return a.client->IsDisconnected() && c.client->IsDisconnected(); }));
     for (Member* m : {&a, &c}) {
         EXPECT_EQ(m->client->disconnectCause(), DisconnectCause::ClosedByServer);
         EXPECT_NE(m->client->disconnectReason().find("failed"), std::string::npos);
