@@ -1,7 +1,9 @@
 #include "server/room_directory.h"
 
 #include <algorithm>
+#include <iterator>
 #include <set>
+#include <string_view>
 
 #include "platform/net/wire.h"
 
@@ -26,22 +28,43 @@ bool CheckEntry(const DirectoryEntry& e, int hosts, std::string& why) {
 }
 
 void LocalRoomDirectory::Expire(double now) {
-    const size_t before = slots_.size();
-    std::erase_if(slots_, [now](const auto& kv) { return kv.second.expires <= now; });
-    if (slots_.size() != before) ++version_;
+    if (now < nextSweep_) return;
+    nextSweep_ = now + 1.0;
+    for (auto it = slots_.begin(); it != slots_.end();) {
+        if (it->second.expires <= now) {
+            it = Erase(it);
+            ++version_;
+        } else {
+            ++it;
+        }
+    }
+}
+
+LocalRoomDirectory::Slots::iterator LocalRoomDirectory::Erase(Slots::iterator it) {
+    byOrder_.erase(it->second.entry.order);
+    return slots_.erase(it);
+}
+
+LocalRoomDirectory::Slot& LocalRoomDirectory::Insert(const std::string& name) {
+    Slot& s = slots_[name];
+    s.entry.name = name;
+    s.entry.order = nextOrder_++;
+    byOrder_[s.entry.order] = &s;
+    return s;
 }
 
 bool LocalRoomDirectory::Reserve(const std::string& name, int host, double ttl, double now) {
     std::lock_guard lock(mutex_);
     Expire(now);
-    if (slots_.count(name)) return false;
-    Slot s;
-    s.entry.name = name;
+    auto it = slots_.find(name);
+    if (it != slots_.end()) {
+        if (it->second.expires > now) return false;
+        Erase(it);
+    }
+    Slot& s = Insert(name);
     s.entry.host = host;
     s.entry.reserved = true;
-    s.entry.order = nextOrder_++;
     s.expires = now + ttl;
-    slots_.emplace(name, std::move(s));
     return true;
 }
 
@@ -49,7 +72,7 @@ void LocalRoomDirectory::Release(const std::string& name, int host) {
     std::lock_guard lock(mutex_);
     auto it = slots_.find(name);
     if (it != slots_.end() && it->second.entry.reserved && it->second.entry.host == host) {
-        slots_.erase(it);
+        Erase(it);
     }
 }
 
@@ -57,54 +80,73 @@ void LocalRoomDirectory::PublishHost(int host, const std::vector<DirectoryEntry>
                                      double now) {
     std::lock_guard lock(mutex_);
     Expire(now);
-    std::set<std::string> names;
+    std::set<std::string_view> names;
     for (const DirectoryEntry& r : rooms) names.insert(r.name);
     // The host's rooms that are gone; its reservations wait for their room or their end.
-    const size_t before = slots_.size();
-    std::erase_if(slots_, [&](const auto& kv) {
-        const DirectoryEntry& e = kv.second.entry;
-        return e.host == host && !e.reserved && !names.count(e.name);
-    });
-    bool changed = slots_.size() != before;
+    bool changed = false;
+    for (auto it = slots_.begin(); it != slots_.end();) {
+        const DirectoryEntry& e = it->second.entry;
+        if (e.host == host && !e.reserved && !names.count(e.name)) {
+            it = Erase(it);
+            changed = true;
+        } else {
+            ++it;
+        }
+    }
     for (const DirectoryEntry& r : rooms) {
         auto it = slots_.find(r.name);
+        if (it != slots_.end() && it->second.expires <= now) {
+            Erase(it);
+            it = slots_.end();
+        }
         if (it != slots_.end() && it->second.entry.host != host) continue;  // another's name
-        Slot& s = slots_[r.name];
+        const bool added = it == slots_.end();
+        Slot& s = added ? Insert(r.name) : it->second;
         const DirectoryEntry old = s.entry;
         s.entry = r;
         s.entry.host = host;
         s.entry.reserved = false;
-        s.entry.order = it != slots_.end() ? old.order : nextOrder_++;
+        s.entry.order = old.order;
         s.expires = now + ttl;
-        changed = changed || it == slots_.end() || old.reserved ||
-                  old.playerCount != r.playerCount || old.maxPlayers != r.maxPlayers ||
-                  old.isOpen != r.isOpen || old.isVisible != r.isVisible || old.theme != r.theme;
+        changed = changed || added || old.reserved || old.playerCount != r.playerCount ||
+                  old.maxPlayers != r.maxPlayers || old.isOpen != r.isOpen ||
+                  old.isVisible != r.isVisible || old.theme != r.theme;
     }
     if (changed) ++version_;
 }
 
 void LocalRoomDirectory::RemoveHost(int host) {
     std::lock_guard lock(mutex_);
-    std::erase_if(slots_, [host](const auto& kv) { return kv.second.entry.host == host; });
+    for (auto it = slots_.begin(); it != slots_.end();) {
+        it = it->second.entry.host == host ? Erase(it) : std::next(it);
+    }
     ++version_;
 }
 
 std::vector<DirectoryEntry> LocalRoomDirectory::Entries(double now) {
+    std::vector<DirectoryEntry> out;
+    Visit(now, [&out](const DirectoryEntry& e) {
+        out.push_back(e);
+        return true;
+    });
+    return out;
+}
+
+void LocalRoomDirectory::Visit(double now,
+                               const std::function<bool(const DirectoryEntry&)>& visit) {
     std::lock_guard lock(mutex_);
     Expire(now);
-    std::vector<DirectoryEntry> out;
-    out.reserve(slots_.size());
-    for (const auto& [name, s] : slots_) out.push_back(s.entry);
-    std::sort(out.begin(), out.end(),
-              [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.order < b.order; });
-    return out;
+    for (const auto& [order, slot] : byOrder_) {
+        if (slot->expires <= now) continue;
+        if (!visit(slot->entry)) return;
+    }
 }
 
 std::optional<DirectoryEntry> LocalRoomDirectory::Find(const std::string& name, double now) {
     std::lock_guard lock(mutex_);
     Expire(now);
     auto it = slots_.find(name);
-    if (it == slots_.end()) return std::nullopt;
+    if (it == slots_.end() || it->second.expires <= now) return std::nullopt;
     return it->second.entry;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -44,6 +45,9 @@ class RoomDirectory {
     virtual void RemoveHost(int host) = 0;
     // The live entries, rooms and reservations, in the order their names were taken.
     virtual std::vector<DirectoryEntry> Entries(double now) = 0;
+    // Calls visit with each live entry in the order their names were taken, until it returns
+    // false. visit must not call the directory.
+    virtual void Visit(double now, const std::function<bool(const DirectoryEntry&)>& visit) = 0;
     // The live entry of that name, if any.
     virtual std::optional<DirectoryEntry> Find(const std::string& name, double now) = 0;
     // A number that changes whenever a room is added, changed or taken out.
@@ -63,6 +67,7 @@ class LocalRoomDirectory final : public RoomDirectory {
                      double now) override;
     void RemoveHost(int host) override;
     std::vector<DirectoryEntry> Entries(double now) override;
+    void Visit(double now, const std::function<bool(const DirectoryEntry&)>& visit) override;
     std::optional<DirectoryEntry> Find(const std::string& name, double now) override;
     uint64_t Version() override;
 
@@ -71,11 +76,17 @@ class LocalRoomDirectory final : public RoomDirectory {
         DirectoryEntry entry;
         double expires = 0;
     };
-    // Drops what has expired; the lock is held.
+    using Slots = std::map<std::string, Slot>;
+    // Drops what has expired, at most once a second (readers skip expired entries meanwhile);
+    // the lock is held.
     void Expire(double now);
+    Slots::iterator Erase(Slots::iterator it);
+    Slot& Insert(const std::string& name);
 
     std::mutex mutex_;
-    std::map<std::string, Slot> slots_;
+    Slots slots_;
+    std::map<uint64_t, Slot*> byOrder_;  // the same slots in the order their names were taken
+    double nextSweep_ = -1e18;
     uint64_t nextOrder_ = 1;
     uint64_t version_ = 0;
 };

@@ -682,14 +682,16 @@ bool RoomService::RouteInGroup(Peer& p, const wire::Message& m) {
     return true;
 }
 
-int RoomService::LeastLoadedHost(const std::vector<DirectoryEntry>& entries) {
+int RoomService::LeastLoadedHost() {
     const int hosts = static_cast<int>(group_.hostPorts.size());
     std::vector<long> load(static_cast<size_t>(hosts), 0);
     std::string why;
-    for (const DirectoryEntry& e : entries) {
-        if (!CheckEntry(e, hosts, why)) continue;
-        load[static_cast<size_t>(e.host)] += e.reserved ? 1 : e.playerCount;
-    }
+    group_.directory->Visit(now_, [&](const DirectoryEntry& e) {
+        if (CheckEntry(e, hosts, why)) {
+            load[static_cast<size_t>(e.host)] += e.reserved ? 1 : e.playerCount;
+        }
+        return true;
+    });
     int best = -1;
     for (int h = 0; h < hosts; ++h) {
         if (group_.hostAlive && !group_.hostAlive(h)) continue;
@@ -711,18 +713,18 @@ void RoomService::FrontRequest(Peer& p, Operation op, const std::string& name,
     if (op == Operation::JoinRandomRoom) {
         // As one service would: the first open, visible room with space of that maximum and
         // theme, in the order the rooms were made.
-        for (const DirectoryEntry& e : group_.directory->Entries(now_)) {
-            if (e.reserved || !CheckEntry(e, hosts, why)) continue;
-            if (!e.isOpen || !e.isVisible) continue;
+        group_.directory->Visit(now_, [&](const DirectoryEntry& e) {
+            if (e.reserved || !CheckEntry(e, hosts, why)) return true;
+            if (!e.isOpen || !e.isVisible) return true;
             const int capacity = e.maxPlayers == 0 ? wire::MAX_ROOM_MEMBERS : e.maxPlayers;
-            if (e.playerCount >= capacity) continue;
-            if (options.maxPlayers != 0 && e.maxPlayers != options.maxPlayers) continue;
-            if (!expectedTheme.empty() && e.theme != expectedTheme) continue;
-            if (group_.hostAlive && !group_.hostAlive(e.host)) continue;
+            if (e.playerCount >= capacity) return true;
+            if (options.maxPlayers != 0 && e.maxPlayers != options.maxPlayers) return true;
+            if (!expectedTheme.empty() && e.theme != expectedTheme) return true;
+            if (group_.hostAlive && !group_.hostAlive(e.host)) return true;
             grant.host = e.host;
             grant.room = e.name;
-            break;
-        }
+            return false;
+        });
         if (grant.room.empty()) {
             return Fail(p, op, ErrorCode::NoRandomMatch, "no open room to join");
         }
@@ -744,7 +746,7 @@ void RoomService::FrontRequest(Peer& p, Operation op, const std::string& name,
         if (found) {
             grant.host = found->host;  // a join, or a create of a name on its way to a host
         } else {
-            grant.host = LeastLoadedHost(group_.directory->Entries(now_));
+            grant.host = LeastLoadedHost();
             if (grant.host < 0) {
                 return Fail(p, op, ErrorCode::TooManyRooms, "no room host is running");
             }
@@ -899,18 +901,22 @@ void RoomService::SendRoomList(std::span<const PeerId> peers) {
         wire::RoomList list;
         const int hosts = static_cast<int>(group_.hostPorts.size());
         std::string why;
-        for (const DirectoryEntry& e : group_.directory->Entries(now_)) {
-            if (e.reserved) continue;
+        std::vector<std::string> bad;  // logged after the directory is let go
+        group_.directory->Visit(now_, [&](const DirectoryEntry& e) {
+            if (e.reserved) return true;
             if (!CheckEntry(e, hosts, why)) {
-                log_.Warning("the room directory holds " + why + "; that entry is not listed");
-                continue;
+                bad.push_back(why);
+                return true;
             }
             ++list.roomCount;
-            if (list.rooms.size() >= wire::MAX_LISTED_ROOMS) continue;
-            if (!e.isVisible || !e.isOpen) continue;
-            list.rooms.push_back(
-                {e.name, e.playerCount, e.maxPlayers, e.isOpen, e.isVisible, e.theme});
-        }
+            if (list.rooms.size() < wire::MAX_LISTED_ROOMS && e.isVisible && e.isOpen) {
+                list.rooms.push_back(
+                    {e.name, e.playerCount, e.maxPlayers, e.isOpen, e.isVisible, e.theme});
+            }
+            return true;
+        });
+        for (const std::string& b : bad)
+            log_.Warning("the room directory holds " + b + "; that entry is not listed");
         SendBytes(peers, wire::Encode(list));
         return;
     }

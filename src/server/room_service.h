@@ -152,7 +152,7 @@ class RoomService {
     void FrontRequest(Peer& p, wire::Operation op, const std::string& name,
                       const wire::RoomOptions& options, const std::string& expectedTheme);
     // The alive host with the fewest members (a pending create counts as one); -1: none.
-    int LeastLoadedHost(const std::vector<DirectoryEntry>& entries);
+    int LeastLoadedHost();
     void OnUseTicket(Peer& p, const wire::UseTicket& m);
     void JoinRandomAt(Peer& p, const std::string& name, int expectedMaxPlayers,
                       const std::string& expectedTheme);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include <sys/random.h>
+
 namespace server {
 
 namespace {
@@ -49,9 +51,12 @@ wire::Ticket TicketBook::Issue(const TicketGrant& grant, double now) {
     wire::Ticket t;
     uint64_t id = 0;
     do {
-        for (size_t i = 0; i < t.size(); i += sizeof(uint32_t)) {
-            const uint32_t r = static_cast<uint32_t>(random_());
-            std::memcpy(t.data() + i, &r, sizeof r);
+        // One call to the kernel's source for all 16 bytes; the slower path only if that fails.
+        if (getrandom(t.data(), t.size(), 0) != static_cast<ssize_t>(t.size())) {
+            for (size_t i = 0; i < t.size(); i += sizeof(uint32_t)) {
+                const uint32_t r = static_cast<uint32_t>(random_());
+                std::memcpy(t.data() + i, &r, sizeof r);
+            }
         }
         id = Half(t, 0);
     } while (records_.count(id));
