@@ -131,8 +131,7 @@ void BM_TicketIssueAndRedeem(benchmark::State& state) {
     for (auto _ : state) {
         const wire::Ticket t = book.Issue(grant, now);
         server::TicketGrant out;
-        benchmark::DoNotOptimize(
-            book.Redeem(t, 0, wire::Operation::JoinRoom, "r", "n", now, out));
+        benchmark::DoNotOptimize(book.Redeem(t, 0, wire::Operation::JoinRoom, "r", "n", now, out));
         now += 1e-4;
     }
     state.SetItemsProcessed(state.iterations());
