@@ -182,6 +182,28 @@ TEST_F(RedirectTest, TwoClientsSentToOneRoomMeetPlayAndGoBackToTheLobby) {
     EXPECT_TRUE(PumpUntil([&] { return a.client->PlayerList().size() == 2; }));
 }
 
+TEST_F(RedirectTest, ARefusalOnTheHostIsReportedOnceTheClientIsBackAtTheFront) {
+    Member& a = AddMember("a");
+    Member& b = AddMember("b", true);
+    Enter(a, "solo", 1);
+    // The front sends the join to the room's host; the host finds the room full.
+    {
+        Device::Scope s(b.device());
+        ASSERT_TRUE(b.client->JoinRoom("solo"));
+    }
+    ASSERT_TRUE(PumpUntil([&] { return b.recorder.Has("failed 1"); }));
+    EXPECT_TRUE(b.client->IsConnected()) << "ready to try again at once";
+    EXPECT_TRUE(b.client->InLobby());
+    EXPECT_EQ(std::count(b.recorder.events.begin(), b.recorder.events.end(), "connected"), 1);
+    EXPECT_EQ(std::count(b.recorder.events.begin(), b.recorder.events.end(), "lobby"), 1);
+    {
+        Device::Scope s(b.device());
+        ASSERT_TRUE(b.client->JoinOrCreateRoom("other"));
+    }
+    ASSERT_TRUE(PumpUntil([&] { return b.client->InRoom(); }));
+    EXPECT_TRUE(b.recorder.Has("created"));
+}
+
 TEST_F(RedirectTest, AHostThatFailsClosesOnlyItsOwnRooms) {
     Member& a = AddMember("a");
     Member& b = AddMember("b");
