@@ -19,7 +19,7 @@ const char* Usage() {
            "[--rejoin-grace S]\n"
            "       [--max-per-address N] [--max-pending-per-address N] [--max-queued-bytes B]\n"
            "       [--memory-budget MB] [--log-level info|warning|error] [--stats-every S]\n"
-           "       [--metrics-port P] [--drain-seconds S]\n"
+           "       [--metrics-port P] [--drain-seconds S] [--threads N]\n"
            "  --rejoin-grace S  seconds a dropped member's seat is held for it to rejoin "
            "(default 20; 0: off)\n"
            "  --max-per-address N  connections from one address at once (default 32)\n"
@@ -31,7 +31,9 @@ const char* Usage() {
            "  --stats-every S  log a line of figures every S seconds\n"
            "  --metrics-port P  serve the metrics page at http://BIND:P/metrics\n"
            "  --drain-seconds S  after SIGTERM, wait up to S seconds for the rooms to empty "
-           "(default 30)\n";
+           "(default 30)\n"
+           "  --threads N  room hosts on threads of their own behind a lobby front on the "
+           "port, on the ports after it (default: one per core; 1: one host, no front)\n";
 }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
@@ -46,7 +48,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         if (a != "--port" && a != "--bind" && a != "--max-rooms" && a != "--rejoin-grace" &&
             a != "--max-per-address" && a != "--max-pending-per-address" &&
             a != "--max-queued-bytes" && a != "--memory-budget" && a != "--log-level" &&
-            a != "--stats-every" && a != "--metrics-port" && a != "--drain-seconds") {
+            a != "--stats-every" && a != "--metrics-port" && a != "--drain-seconds" &&
+            a != "--threads") {
             error = "unknown option: " + a;
             return std::nullopt;
         }
@@ -118,6 +121,12 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 return std::nullopt;
             }
             c.drainSeconds = static_cast<int>(n);
+        } else if (a == "--threads") {
+            if (!ParseInt(v, 1, 256, n)) {
+                error = "--threads takes 1 to 256, not " + v;
+                return std::nullopt;
+            }
+            c.threads = static_cast<int>(n);
         } else {
             if (v == "info") {
                 c.logLevel = platform::LogLevel::Info;

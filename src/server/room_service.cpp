@@ -13,6 +13,10 @@ using wire::Operation;
 namespace {
 // What a player is told when the room it asked for plays another theme.
 constexpr const char* THEME_MISMATCH_REASON = "That room plays another theme.";
+// A room host writes a change of its rooms to the directory at most this often (seconds).
+constexpr double DIRECTORY_INTERVAL = 0.02;
+// A reservation outlives the ticket of its create by this much, for the create to arrive.
+constexpr double RESERVATION_SLACK_SECONDS = 5.0;
 // A peer that gives this many wrong rejoin tokens is closed: it is guessing.
 constexpr int MAX_WRONG_TOKENS = 5;
 // What the budget counts for each room, peer and kept call beyond their bytes (the room's and
@@ -108,6 +112,7 @@ void RoomService::Received(PeerId peer, std::span<const uint8_t> bytes, double n
 }
 
 void RoomService::Handle(Peer& p, wire::Message& m) {
+    if (group_.directory && RouteInGroup(p, m)) return;
     std::visit(
         [&](auto& msg) {
             using T = std::decay_t<decltype(msg)>;
@@ -150,6 +155,8 @@ void RoomService::Handle(Peer& p, wire::Message& m) {
                 OnSetNickName(p, msg);
             } else if constexpr (std::is_same_v<T, wire::Rejoin>) {
                 OnRejoin(p, msg);
+            } else if constexpr (std::is_same_v<T, wire::UseTicket>) {
+                OnUseTicket(p, msg);
             }
         },
         m);
@@ -744,6 +751,19 @@ void RoomService::Tick(double now) {
     now_ = now;
     ExpireSeats(now);
     ExpireSilent(now);
+    if (IsGroupHost()) {
+        if (listDirty_) directoryDirty_ = true;
+        if ((directoryDirty_ && now - lastPublished_ >= DIRECTORY_INTERVAL) ||
+            now - lastPublished_ >= group_.entrySeconds / 3) {
+            PublishRooms(now);
+        }
+    } else if (IsFront()) {
+        // The rooms are the hosts': the lobby hears of a change once the directory has it.
+        if (const uint64_t v = group_.directory->Version(); v != directorySeen_) {
+            directorySeen_ = v;
+            listDirty_ = true;
+        }
+    }
     if (!listDirty_) return;
     if (lobby_.empty()) {
         listDirty_ = false;
@@ -753,6 +773,234 @@ void RoomService::Tick(double now) {
     listDirty_ = false;
     lastListSent_ = now;
     SendRoomList(lobby_);
+}
+
+void RoomService::CloseAll(wire::CloseCode code, const std::string& reason) {
+    std::vector<PeerId> all;
+    for (const auto& [id, p] : peers_) all.push_back(id);
+    for (PeerId id : all) ClosePeer(id, code, reason);
+}
+
+void RoomService::JoinGroup(GroupRole role) {
+    group_ = std::move(role);
+}
+
+bool RoomService::RouteInGroup(Peer& p, const wire::Message& m) {
+    const auto* create = std::get_if<wire::CreateRoom>(&m);
+    const auto* join = std::get_if<wire::JoinRoom>(&m);
+    const auto* either = std::get_if<wire::JoinOrCreateRoom>(&m);
+    const auto* random = std::get_if<wire::JoinRandomRoom>(&m);
+    if (!create && !join && !either && !random) {
+        if (IsFront() && std::holds_alternative<wire::UseTicket>(m)) {
+            log_.Warning(Describe(p) + " showed a ticket to the lobby front; refused");
+            Fail(p, std::get<wire::UseTicket>(m).operation, ErrorCode::BadTicket,
+                 "tickets are for room hosts, not the lobby front");
+            return true;
+        }
+        return false;
+    }
+    const Operation op = create   ? Operation::CreateRoom
+                         : join   ? Operation::JoinRoom
+                         : either ? Operation::JoinOrCreateRoom
+                                  : Operation::JoinRandomRoom;
+    if (IsGroupHost()) {
+        const std::string why =
+            "this room host makes and enters rooms only with a ticket from the lobby front";
+        log_.Warning(Describe(p) + " asked for a room without a ticket; refused: " + why);
+        Fail(p, op, ErrorCode::BadTicket, why);
+        return true;
+    }
+    if (create) {
+        FrontRequest(p, op, create->name, create->options, "");
+    } else if (join) {
+        FrontRequest(p, op, join->name, {}, join->expectedTheme);
+    } else if (either) {
+        FrontRequest(p, op, either->name, either->options, either->options.theme);
+    } else {
+        wire::RoomOptions wanted;
+        wanted.maxPlayers = random->expectedMaxPlayers;
+        FrontRequest(p, op, "", wanted, random->expectedTheme);
+    }
+    return true;
+}
+
+int RoomService::LeastLoadedHost() {
+    const int hosts = static_cast<int>(group_.hostPorts.size());
+    std::vector<long> load(static_cast<size_t>(hosts), 0);
+    std::string why;
+    group_.directory->Visit(now_, [&](const DirectoryEntry& e) {
+        if (CheckEntry(e, hosts, why)) {
+            load[static_cast<size_t>(e.host)] += e.reserved ? 1 : e.playerCount;
+        }
+        return true;
+    });
+    int best = -1;
+    for (int h = 0; h < hosts; ++h) {
+        if (group_.hostAlive && !group_.hostAlive(h)) continue;
+        if (best < 0 || load[static_cast<size_t>(h)] < load[static_cast<size_t>(best)]) best = h;
+    }
+    return best;
+}
+
+void RoomService::FrontRequest(Peer& p, Operation op, const std::string& name,
+                               const wire::RoomOptions& options, const std::string& expectedTheme) {
+    // A front that drains starts no new rooms, as a single service does.
+    if (draining_ && (op == Operation::CreateRoom || op == Operation::JoinRandomRoom)) {
+        return Fail(p, op, ErrorCode::ServiceClosing, SERVICE_CLOSING_REASON);
+    }
+    const int hosts = static_cast<int>(group_.hostPorts.size());
+    std::string why;
+    TicketGrant grant;
+    grant.operation = op;
+    grant.nickName = p.nickName;
+    grant.frontPeer = p.id;
+    grant.options = options;
+    grant.expectedTheme = expectedTheme;
+    if (op == Operation::JoinRandomRoom) {
+        // As one service would: the first open, visible room with space of that maximum and
+        // theme, in the order the rooms were made.
+        group_.directory->Visit(now_, [&](const DirectoryEntry& e) {
+            if (e.reserved || !CheckEntry(e, hosts, why)) return true;
+            if (!e.isOpen || !e.isVisible) return true;
+            const int capacity = e.maxPlayers == 0 ? wire::MAX_ROOM_MEMBERS : e.maxPlayers;
+            if (e.playerCount >= capacity) return true;
+            if (options.maxPlayers != 0 && e.maxPlayers != options.maxPlayers) return true;
+            if (!expectedTheme.empty() && e.theme != expectedTheme) return true;
+            if (group_.hostAlive && !group_.hostAlive(e.host)) return true;
+            grant.host = e.host;
+            grant.room = e.name;
+            return false;
+        });
+        if (grant.room.empty()) {
+            return Fail(p, op, ErrorCode::NoRandomMatch, "no open room to join");
+        }
+    } else {
+        if (name.empty()) return Fail(p, op, ErrorCode::InvalidRequest, "a room needs a name");
+        grant.room = name;
+        std::optional<DirectoryEntry> found = group_.directory->Find(name, now_);
+        if (found && !CheckEntry(*found, hosts, why)) {
+            log_.Warning("the room directory holds " + why + " for room '" + wire::Printable(name) +
+                         "'; " + Describe(p) + " is refused");
+            return Fail(p, op, ErrorCode::InvalidRequest, "the room cannot be reached");
+        }
+        if (found && op == Operation::CreateRoom) {
+            return Fail(p, op, ErrorCode::RoomExists, "a room of that name exists");
+        }
+        if (!found && op == Operation::JoinRoom) {
+            return Fail(p, op, ErrorCode::NoSuchRoom, "no room of that name");
+        }
+        if (found) {
+            grant.host = found->host;  // a join, or a create of a name on its way to a host
+        } else {
+            if (draining_) return Fail(p, op, ErrorCode::ServiceClosing, SERVICE_CLOSING_REASON);
+            grant.host = LeastLoadedHost();
+            if (grant.host < 0) {
+                return Fail(p, op, ErrorCode::TooManyRooms, "no room host is running");
+            }
+            if (!group_.directory->Reserve(name, grant.host,
+                                           TicketBook::TICKET_SECONDS + RESERVATION_SLACK_SECONDS,
+                                           now_)) {
+                if (op == Operation::CreateRoom) {
+                    return Fail(p, op, ErrorCode::RoomExists, "a room of that name exists");
+                }
+                // Taken just now by another create: this join-or-create follows it there.
+                found = group_.directory->Find(name, now_);
+                if (!found || !CheckEntry(*found, hosts, why)) {
+                    return Fail(p, op, ErrorCode::InvalidRequest, "the room cannot be reached");
+                }
+                grant.host = found->host;
+            } else {
+                grant.create = true;
+            }
+        }
+        if (group_.hostAlive && !group_.hostAlive(grant.host)) {
+            return Fail(p, op, ErrorCode::NoSuchRoom, "the room's host is not running");
+        }
+    }
+    wire::Redirect r;
+    r.operation = op;
+    r.name = grant.room;
+    r.host = group_.advertisedHost;
+    r.port = group_.hostPorts[static_cast<size_t>(grant.host)];
+    r.ticket = group_.tickets->Issue(grant, now_);
+    log_.Info(Describe(p) + " is sent to room host " + std::to_string(grant.host) + " for room '" +
+              wire::Printable(grant.room) + "'");
+    Send(p.id, r);
+}
+
+void RoomService::OnUseTicket(Peer& p, const wire::UseTicket& m) {
+    const Operation op = m.operation;
+    if (!IsGroupHost()) {
+        log_.Warning(Describe(p) + " showed a ticket to a server that takes none; refused");
+        return Fail(p, op, ErrorCode::BadTicket, "this server takes no tickets");
+    }
+    if (p.room) return Fail(p, op, ErrorCode::AlreadyInRoom, "already in a room");
+    TicketGrant g;
+    const TicketBook::Verdict v =
+        group_.tickets->Redeem(m.ticket, group_.host, op, m.name, p.nickName, now_, g);
+    if (v != TicketBook::Verdict::Good) {
+        log_.Warning(Describe(p) + " showed a ticket for room '" + wire::Printable(m.name) +
+                     "' that is " + TicketBook::Describe(v) + "; refused");
+        return Fail(p, op, ErrorCode::BadTicket,
+                    std::string("the ticket is ") + TicketBook::Describe(v));
+    }
+    switch (op) {
+        case Operation::CreateRoom:
+            OnCreate(p, g.room, g.options, op);
+            break;
+        case Operation::JoinOrCreateRoom:
+            if (roomsByName_.count(g.room)) {
+                OnJoin(p, g.room, g.options.theme, op);
+            } else {
+                OnCreate(p, g.room, g.options, op);
+            }
+            break;
+        case Operation::JoinRandomRoom:
+            JoinRandomAt(p, g.room, g.options.maxPlayers, g.expectedTheme);
+            break;
+        default:
+            OnJoin(p, g.room, g.expectedTheme, op);
+            break;
+    }
+    // A create that did not happen gives its name back.
+    if (g.create && !roomsByName_.count(g.room)) group_.directory->Release(g.room, group_.host);
+    directoryDirty_ = true;
+}
+
+void RoomService::JoinRandomAt(Peer& p, const std::string& name, int expectedMaxPlayers,
+                               const std::string& expectedTheme) {
+    auto it = roomsByName_.find(name);
+    if (it != roomsByName_.end()) {
+        Room& room = *it->second;
+        const wire::RoomOptions& o = room.options();
+        if (o.isOpen && o.isVisible && !room.IsFull() &&
+            (expectedMaxPlayers == 0 || o.maxPlayers == expectedMaxPlayers) &&
+            room.Plays(expectedTheme)) {
+            Enter(p, room, false);
+            return;
+        }
+    }
+    // Taken or changed since the front looked: as if no room had been open.
+    Fail(p, Operation::JoinRandomRoom, ErrorCode::NoRandomMatch, "no open room to join");
+}
+
+void RoomService::PublishRooms(double now) {
+    directoryDirty_ = false;
+    lastPublished_ = now;
+    std::vector<DirectoryEntry> rooms;
+    rooms.reserve(rooms_.size());
+    for (const Room& r : rooms_) {
+        DirectoryEntry e;
+        e.name = r.name();
+        e.host = group_.host;
+        e.playerCount = static_cast<int>(r.members().size());
+        e.maxPlayers = r.options().maxPlayers;
+        e.isOpen = r.options().isOpen;
+        e.isVisible = r.options().isVisible;
+        e.theme = r.theme();
+        rooms.push_back(std::move(e));
+    }
+    group_.directory->PublishHost(group_.host, rooms, group_.entrySeconds, now);
 }
 
 void RoomService::Shutdown() {
@@ -818,6 +1066,29 @@ void RoomService::SendToRoom(const Room& room, const wire::Message& m, PeerId ex
 }
 
 void RoomService::SendRoomList(std::span<const PeerId> peers) {
+    if (IsFront()) {
+        wire::RoomList list;
+        const int hosts = static_cast<int>(group_.hostPorts.size());
+        std::string why;
+        std::vector<std::string> bad;  // logged after the directory is let go
+        group_.directory->Visit(now_, [&](const DirectoryEntry& e) {
+            if (e.reserved) return true;
+            if (!CheckEntry(e, hosts, why)) {
+                bad.push_back(why);
+                return true;
+            }
+            ++list.roomCount;
+            if (list.rooms.size() < wire::MAX_LISTED_ROOMS && e.isVisible && e.isOpen) {
+                list.rooms.push_back(
+                    {e.name, e.playerCount, e.maxPlayers, e.isOpen, e.isVisible, e.theme});
+            }
+            return true;
+        });
+        for (const std::string& b : bad)
+            log_.Warning("the room directory holds " + b + "; that entry is not listed");
+        SendBytes(peers, wire::Encode(list));
+        return;
+    }
     wire::RoomList list;
     list.roomCount = static_cast<uint32_t>(rooms_.size());
     for (const Room& r : rooms_) {

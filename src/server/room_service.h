@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <list>
 #include <memory>
 #include <random>
@@ -15,6 +16,8 @@
 #include "platform/log.h"
 #include "platform/net/wire.h"
 #include "server/room.h"
+#include "server/room_directory.h"
+#include "server/tickets.h"
 
 namespace server {
 
@@ -80,6 +83,23 @@ struct ServiceLimits {
     bool referee = true;
 };
 
+// Where one service stands in a room service of several room hosts behind one lobby front (see
+// HostGroup). Without a directory it is the whole service on its own, as the game embeds it.
+struct GroupRole {
+    RoomDirectory* directory = nullptr;
+    TicketBook* tickets = nullptr;
+    // A room host's number (0 ..), or FRONT for the lobby front.
+    static constexpr int FRONT = -1;
+    int host = FRONT;
+    // The front: the room hosts' ports by number, the host name clients are sent to (empty: the
+    // one they reached the front at), and whether a host still runs.
+    std::vector<uint16_t> hostPorts;
+    std::string advertisedHost;
+    std::function<bool(int host)> hostAlive;
+    // Seconds a host's directory entries live unless written again (a third of it apart).
+    double entrySeconds = 30;
+};
+
 // The room service without its transport: the lobby, rooms, master rules and call relay. It
 // takes raw messages from peers, checks them and answers through the Transport. One thread.
 class RoomService {
@@ -106,6 +126,10 @@ class RoomService {
     void Shutdown();
     // Closes one peer for a reason that it is told.
     void ClosePeer(PeerId peer, wire::CloseCode code, const std::string& reason);
+    // Closes every peer for a reason that each is told; the rooms go with them.
+    void CloseAll(wire::CloseCode code, const std::string& reason);
+    // Makes this service the lobby front or one room host of a group; before any peer connects.
+    void JoinGroup(GroupRole role);
 
     // Stops making rooms before the service stops: creates and random joins are refused
     // (ServiceClosing), joins to existing rooms by name go on, and every connected peer is told
@@ -169,6 +193,20 @@ class RoomService {
     void OnCall(Peer& p, wire::Call& m);
     void OnSetNickName(Peer& p, const wire::SetNickName& m);
     void OnRejoin(Peer& p, const wire::Rejoin& m);
+    // In a group: the front answers the requests that make or enter rooms with a redirect, and a
+    // host refuses them without a ticket. True when the message was handled so.
+    bool RouteInGroup(Peer& p, const wire::Message& m);
+    void FrontRequest(Peer& p, wire::Operation op, const std::string& name,
+                      const wire::RoomOptions& options, const std::string& expectedTheme);
+    // The alive host with the fewest members (a pending create counts as one); -1: none.
+    int LeastLoadedHost();
+    void OnUseTicket(Peer& p, const wire::UseTicket& m);
+    void JoinRandomAt(Peer& p, const std::string& name, int expectedMaxPlayers,
+                      const std::string& expectedTheme);
+    // A room host writes its rooms to the directory.
+    void PublishRooms(double now);
+    bool IsFront() const { return group_.directory && group_.host == GroupRole::FRONT; }
+    bool IsGroupHost() const { return group_.directory && group_.host != GroupRole::FRONT; }
 
     // Puts a peer into a room (which exists and has space) and tells everyone.
     void Enter(Peer& p, Room& room, bool created);
@@ -232,6 +270,10 @@ class RoomService {
     uint64_t roomsMade_ = 0;
     ServiceCounters counters_;
     bool draining_ = false;
+    GroupRole group_;
+    bool directoryDirty_ = false;
+    double lastPublished_ = -1e9;
+    uint64_t directorySeen_ = 0;
     std::random_device random_;  // the operating system's source: tokens must not be guessable
 };
 

@@ -61,7 +61,7 @@ std::string Shared(const std::string& line) {
 // homeward-server as a process on a free port, stopped at the end of the test.
 class ServerProcess {
   public:
-    ServerProcess() {
+    explicit ServerProcess(const std::vector<std::string>& extra = {}) {
         // Close-on-exec: the programs started later must not hold the service's log open.
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0) return;
@@ -71,6 +71,7 @@ class ServerProcess {
         posix_spawn_file_actions_addclose(&actions, fds[0]);
         const std::string path = std::string(HOMEWARD_TEST_BINARY_DIR) + "/homeward-server";
         std::vector<std::string> args = {path, "--port", "0", "--bind", "127.0.0.1"};
+        args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -382,6 +383,30 @@ TEST(OnlineProgramTest, AMemberLeavesAndTheOthersFinishTheMatch) {
             << p->out();
     }
     EXPECT_EQ(Shared(a.out()), Shared(b.out()));
+}
+
+TEST(OnlineProgramTest, TwoProgramsMeetOnARoomHostBehindTheLobbyFront) {
+#ifdef HOMEWARD_SANITIZED
+    GTEST_SKIP() << "bound by processor time under the sanitizers";
+#endif
+    ServerProcess service({"--threads", "2"});
+    ASSERT_GT(service.port(), 0) << "homeward-server did not start";
+    const std::string common =
+        "--headless --play online --players 2 --autoplay --speed 30 --max-seconds 100 --server " +
+        service.address();
+    Running a(common + " --name a --seed 1");
+    Running b(common + " --name b --seed 2");
+    for (Running* p : {&a, &b}) {
+        SCOPED_TRACE(p == &a ? "a" : "b");
+        ASSERT_TRUE(p->EndsBy(Clock::now() + seconds(110))) << p->out();
+        EXPECT_EQ(p->status(), 0) << p->out();
+        EXPECT_NE(p->out().find("\"event\":\"match_end\",\"mode\":\"online\""), std::string::npos)
+            << p->out();
+    }
+    EXPECT_EQ(Shared(a.out()), Shared(b.out()));
+    EXPECT_NE(Shared(a.out()).find("boardHash"), std::string::npos);
+    EXPECT_TRUE(service.Heard("lobby front: peer")) << "the front sent them on";
+    EXPECT_TRUE(service.Heard("is sent to room host"));
 }
 
 // Whether the record holds a move yet.

@@ -11,12 +11,29 @@ TEST(CommandLineTest, ReadsEveryOptionWithDefaultsForTheRest) {
     EXPECT_EQ(none->options.port, 7777);
     EXPECT_EQ(none->options.bind, "127.0.0.1");
     EXPECT_EQ(none->options.limits.rejoinGraceSeconds, 20u);
+    EXPECT_EQ(none->threads, 0) << "one room host per core";
 
-    auto all = ParseCommandLine(
-        {"--port", "9000", "--bind", "0.0.0.0", "--max-rooms", "12", "--rejoin-grace", "0",
-         "--max-per-address", "4", "--max-pending-per-address", "2", "--max-queued-bytes", "100000",
-         "--memory-budget", "64", "--log-level", "warning"},
-        error);
+    auto all = ParseCommandLine({"--port",
+                                 "9000",
+                                 "--bind",
+                                 "0.0.0.0",
+                                 "--max-rooms",
+                                 "12",
+                                 "--rejoin-grace",
+                                 "0",
+                                 "--max-per-address",
+                                 "4",
+                                 "--max-pending-per-address",
+                                 "2",
+                                 "--max-queued-bytes",
+                                 "100000",
+                                 "--memory-budget",
+                                 "64",
+                                 "--log-level",
+                                 "warning",
+                                 "--threads",
+                                 "3"},
+                                error);
     ASSERT_TRUE(all) << error;
     EXPECT_EQ(all->options.port, 9000);
     EXPECT_EQ(all->options.bind, "0.0.0.0");
@@ -27,6 +44,7 @@ TEST(CommandLineTest, ReadsEveryOptionWithDefaultsForTheRest) {
     EXPECT_EQ(all->options.maxQueuedBytesPerPeer, 100000u);
     EXPECT_EQ(all->options.limits.memoryBudgetBytes, size_t{64} * 1024 * 1024);
     EXPECT_EQ(all->logLevel, platform::LogLevel::Warning);
+    EXPECT_EQ(all->threads, 3);
 }
 
 TEST(CommandLineTest, RefusesBadOptionsWithAReason) {
@@ -45,6 +63,7 @@ TEST(CommandLineTest, RefusesBadOptionsWithAReason) {
         {{"--max-queued-bytes", "10"}, "--max-queued-bytes takes 65536"},
         {{"--memory-budget", "x"}, "--memory-budget takes 16 to"},
         {{"--verbose"}, "unknown option: --verbose"},
+        {{"--threads", "0"}, "--threads takes 1 to 256"},
     };
     for (const Case& c : cases) {
         std::string error;

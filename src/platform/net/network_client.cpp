@@ -37,6 +37,7 @@ DisconnectCause CauseOf(wire::CloseCode code) {
             return DisconnectCause::ServerFull;
         case wire::CloseCode::Flood:
         case wire::CloseCode::ServerShutdown:
+        case wire::CloseCode::HostFailed:
             break;
     }
     return DisconnectCause::ClosedByServer;
@@ -137,6 +138,12 @@ bool NetworkClient::ConnectUsingSettings(const NetworkSettings& settings) {
         return false;
     }
     settings_ = settings;
+    targetHost_ = settings.host;
+    targetPort_ = settings.port;
+    hop_ = Hop::None;
+    ticket_.reset();
+    onRoomHost_ = false;
+    pendingFailure_.reset();
     triedLocalService_ = false;
     disconnectRequested_ = false;
     disconnectCause_ = DisconnectCause::None;
@@ -165,8 +172,7 @@ double NetworkClient::Now() const {
 void NetworkClient::StartConnect() {
     connectionEnded_ = false;
     auto ms = static_cast<uint32_t>(std::max(0.1f, settings_.connectTimeout) * 1000);
-    const ClientTransport::ConnectResult result =
-        transport_->Connect(settings_.host, settings_.port, ms);
+    const ClientTransport::ConnectResult result = transport_->Connect(targetHost_, targetPort_, ms);
     if (rejoining_ && result != ClientTransport::ConnectResult::Started) {
         state_ = State::Waiting;  // tried again at the next attempt
         return;
@@ -176,7 +182,7 @@ void NetworkClient::StartConnect() {
             state_ = State::Connecting;
             break;
         case ClientTransport::ConnectResult::UnknownHost:
-            device_.log.Error("Unknown room service host: " + wire::Printable(settings_.host));
+            device_.log.Error("Unknown room service host: " + wire::Printable(targetHost_));
             Fail(DisconnectCause::ServerUnreachable, "unknown host");
             break;
         case ClientTransport::ConnectResult::Failed:
@@ -605,6 +611,20 @@ void NetworkClient::ConnectionEnded() {
         RejoinAttemptEnded();
         return;
     }
+    if (hop_ == Hop::ToHost && !disconnectRequested_) {
+        // The room host could not be reached or closed the connection: the join did not work.
+        const RoomOperation op =
+            RoomOperationOf(ticket_ ? ticket_->operation : wire::Operation::JoinRoom);
+        const std::string why = disconnectReason_.empty()
+                                    ? std::string("the room's host could not be reached")
+                                    : disconnectReason_;
+        device_.log.Warning("Joining a room failed: " + wire::Printable(why));
+        pendingFailure_ = JoinFailure{op, JoinError::InvalidRequest, why};
+        joining_ = false;
+        ReturnToFront();
+        return;
+    }
+    hop_ = Hop::None;
     if (was == State::Connecting && !triedLocalService_ && settings_.startLocalService &&
         IsLoopback(settings_.host)) {
         triedLocalService_ = true;
@@ -683,8 +703,50 @@ void NetworkClient::RejoinFailed(const std::string& reason) {
     Fail(DisconnectCause::ConnectionLost, reason, true);
 }
 
+void NetworkClient::FollowRedirect(const wire::Redirect& m) {
+    if (!joining_ || InRoom() || hop_ != Hop::None) {
+        device_.log.Warning("The room service sent a redirect that was not asked for; ignored");
+        return;
+    }
+    ticket_ = wire::UseTicket{m.operation, m.name, m.ticket};
+    hop_ = Hop::ToHost;
+    targetHost_ = m.host.empty() ? settings_.host : m.host;
+    targetPort_ = m.port;
+    device_.log.Info("Room \"" + wire::Printable(m.name) + "\" is on room host " +
+                     wire::Printable(targetHost_) + ":" + std::to_string(m.port));
+    SwitchConnection();
+}
+
+void NetworkClient::ReturnToFront() {
+    onRoomHost_ = false;
+    ticket_.reset();
+    hop_ = Hop::ToFront;
+    targetHost_ = settings_.host;
+    targetPort_ = settings_.port;
+    SwitchConnection();
+}
+
+void NetworkClient::SwitchConnection() {
+    if (transport_) transport_->DisconnectNow();
+    inbox_.clear();  // nothing more from the connection left behind counts
+    closingCause_ = DisconnectCause::None;
+    disconnectReason_.clear();
+    transport_ = MakeTransport();
+    if (!transport_) {
+        Fail(DisconnectCause::ServerUnreachable, "no network transport");
+        return;
+    }
+    StartConnect();
+}
+
 void NetworkClient::Fail(DisconnectCause cause, const std::string& reason, bool logged) {
     bool wasInRoom = room_.has_value();
+    hop_ = Hop::None;
+    ticket_.reset();
+    onRoomHost_ = false;
+    pendingFailure_.reset();
+    targetHost_ = settings_.host;
+    targetPort_ = settings_.port;
     connectionEnded_ = false;
     rejoining_ = false;
     state_ = State::Disconnected;
@@ -718,11 +780,26 @@ void NetworkClient::Handle(wire::Message& message) {
             using T = std::decay_t<decltype(m)>;
             if constexpr (std::is_same_v<T, wire::Welcome>) {
                 state_ = State::Connected;
+                triedLocalService_ = true;  // a service answers: none is started from now on
                 if (rejoining_) {
                     if (room_ && rejoinToken_) {
                         Send(wire::Rejoin{room_->name, localActor_, *rejoinToken_});
                     }
                     return;
+                }
+                if (hop_ == Hop::ToHost && ticket_) {
+                    Send(*ticket_);
+                    return;
+                }
+                if (hop_ == Hop::ToFront) {
+                    hop_ = Hop::None;
+                    if (inLobby_) backInLobby_ = Send(wire::JoinLobby{});  // the lobby it was in
+                    if (pendingFailure_) {
+                        JoinFailure f = std::move(*pendingFailure_);
+                        pendingFailure_.reset();
+                        Notify([&f](NetworkCallbacks& t) { t.OnJoinFailed(f); });
+                        return;
+                    }
                 }
                 Notify([](NetworkCallbacks& t) { t.OnConnectedToMaster(); });
             } else if constexpr (std::is_same_v<T, wire::Closing>) {
@@ -732,6 +809,7 @@ void NetworkClient::Handle(wire::Message& message) {
                                     wire::Printable(m.reason));
             } else if constexpr (std::is_same_v<T, wire::LobbyJoined>) {
                 inLobby_ = true;
+                if (std::exchange(backInLobby_, false)) return;  // the same lobby as before the hop
                 Notify([](NetworkCallbacks& t) { t.OnJoinedLobby(); });
             } else if constexpr (std::is_same_v<T, wire::LobbyLeft>) {
                 inLobby_ = false;
@@ -753,6 +831,8 @@ void NetworkClient::Handle(wire::Message& message) {
                 const std::string text = wire::Printable(m.text);
                 device_.log.Warning("The room service says: " + text);
                 Notify([&text](NetworkCallbacks& t) { t.OnServiceNotice(text); });
+            } else if constexpr (std::is_same_v<T, wire::Redirect>) {
+                FollowRedirect(m);
             } else if constexpr (std::is_same_v<T, wire::MemberReturned>) {
                 if (!InRoom() || rejoining_) return;
                 RoomMember member = MemberByActor(m.actorNumber);
@@ -767,6 +847,12 @@ void NetworkClient::Handle(wire::Message& message) {
                         joining_ = false;
                         JoinFailure f{RoomOperationOf(m.operation), m.code, reason};
                         device_.log.Warning("Joining a room failed: " + reason);
+                        if (hop_ == Hop::ToHost) {
+                            // Said once the front has the client back, so that it can try again.
+                            pendingFailure_ = std::move(f);
+                            ReturnToFront();
+                            break;
+                        }
                         Notify([&f](NetworkCallbacks& t) { t.OnJoinFailed(f); });
                         break;
                     }
@@ -791,6 +877,12 @@ void NetworkClient::Handle(wire::Message& message) {
             } else if constexpr (std::is_same_v<T, wire::LeftRoom>) {
                 ResetRoom();
                 Notify([](NetworkCallbacks& t) { t.OnLeftRoom(); });
+                if (onRoomHost_ && state_ == State::Connected) {
+                    // The lobby is on the front: OnConnectedToMaster follows once it is reached.
+                    inLobby_ = false;
+                    ReturnToFront();
+                    return;
+                }
                 Notify([](NetworkCallbacks& t) { t.OnConnectedToMaster(); });
             } else if constexpr (std::is_same_v<T, wire::MemberEntered>) {
                 if (!room_) return;
@@ -834,6 +926,11 @@ void NetworkClient::Handle(wire::Message& message) {
 }
 
 void NetworkClient::HandleJoined(wire::JoinedRoom& m) {
+    if (hop_ == Hop::ToHost) {
+        hop_ = Hop::None;
+        ticket_.reset();
+        onRoomHost_ = true;
+    }
     joining_ = false;
     inLobby_ = false;
     leaving_ = false;

@@ -278,6 +278,12 @@ class NetworkClient {
     // Loads the master's level for the room, when this client follows it and is not there.
     void FollowLevel(const std::string& level);
     void HandleCall(const wire::CallDelivery& m);
+    // A lobby front sent this client to a room host: it goes there with the ticket.
+    void FollowRedirect(const wire::Redirect& m);
+    // Back to the lobby front from a room host (after leaving, or when the join did not work).
+    void ReturnToFront();
+    // Drops the current connection and connects to the target.
+    void SwitchConnection();
     void ConnectionEnded();
     void Fail(DisconnectCause cause, const std::string& reason, bool logged = false);
     void ResetRoom();
@@ -294,6 +300,17 @@ class NetworkClient {
     NetworkSettings settings_;
     State state_ = State::Disconnected;
     bool triedLocalService_ = false;
+    // Where the connection goes: the settings' service, or the room host a front sent it to.
+    std::string targetHost_;
+    uint16_t targetPort_ = 0;
+    // A move between a lobby front and a room host that the game does not see.
+    enum class Hop { None, ToHost, ToFront };
+    Hop hop_ = Hop::None;
+    std::optional<wire::UseTicket> ticket_;  // what to show the room host
+    bool onRoomHost_ = false;                // connected to a room host the front sent it to
+    // A join that did not work on the room host, reported once the front has the client back.
+    std::optional<JoinFailure> pendingFailure_;
+    bool backInLobby_ = false;  // the lobby is asked for again after a hop: said only once
     bool disconnectRequested_ = false;
     DisconnectCause disconnectCause_ = DisconnectCause::None;
     DisconnectCause closingCause_ = DisconnectCause::None;

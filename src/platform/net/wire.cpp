@@ -14,11 +14,11 @@ namespace {
 
 // Type codes on the wire, in the order of the Message alternatives.
 constexpr uint8_t TYPE_CODES[] = {
-    1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,  // client to server
-    64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81,
+    1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,  // client to server
+    64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 82,
 };
 static_assert(std::size(TYPE_CODES) == std::variant_size_v<Message>);
-constexpr size_t CLIENT_MESSAGES = 15;
+constexpr size_t CLIENT_MESSAGES = 16;
 
 constexpr int8_t MEMBER_EXT_TYPE = 1;
 constexpr size_t DECODE_ZONE_CHUNK_BYTES = 960;
@@ -157,6 +157,18 @@ struct FieldWriter {
         w.Int(m.actorNumber);
         w.Bin(m.token);
     }
+    void operator()(const UseTicket& m) {
+        w.Uint(static_cast<uint8_t>(m.operation));
+        w.Str(m.name);
+        w.Bin(m.ticket);
+    }
+    void operator()(const Redirect& m) {
+        w.Uint(static_cast<uint8_t>(m.operation));
+        w.Str(m.name);
+        w.Str(m.host);
+        w.Uint(m.port);
+        w.Bin(m.ticket);
+    }
     void operator()(const Welcome& m) { w.Uint(m.version); }
     void operator()(const Closing& m) {
         w.Uint(static_cast<uint8_t>(m.code));
@@ -251,6 +263,8 @@ struct FieldCount {
     size_t operator()(const Call&) const { return 7; }
     size_t operator()(const SetNickName&) const { return 1; }
     size_t operator()(const Rejoin&) const { return 3; }
+    size_t operator()(const UseTicket&) const { return 3; }
+    size_t operator()(const Redirect&) const { return 5; }
     size_t operator()(const Welcome&) const { return 1; }
     size_t operator()(const Closing&) const { return 2; }
     size_t operator()(const LobbyJoined&) const { return 0; }
@@ -345,6 +359,17 @@ class Reader {
                    std::to_string(REJOIN_TOKEN_BYTES));
         }
         RejoinToken t;
+        std::memcpy(t.data(), o.via.bin.ptr, t.size());
+        return t;
+    }
+    Ticket TicketBytes() {
+        const msgpack::object& o = Next();
+        if (o.type != msgpack::type::BIN) Refuse(Field("ticket") + " is not binary");
+        if (o.via.bin.size != TICKET_BYTES) {
+            Refuse(Field("ticket") + " has " + std::to_string(o.via.bin.size) +
+                   " bytes, expected " + std::to_string(TICKET_BYTES));
+        }
+        Ticket t;
         std::memcpy(t.data(), o.via.bin.ptr, t.size());
         return t;
     }
@@ -458,6 +483,11 @@ void ReadRoomState(Reader& r, M& m) {
         static_cast<uint32_t>(r.Uint(std::numeric_limits<uint32_t>::max(), "graceSeconds"));
 }
 
+// The operation of a redirect or a ticket: one of the four that make or enter a room.
+Operation RoomRequest(Reader& r) {
+    return r.Enum(Operation::CreateRoom, Operation::JoinRandomRoom, "operation");
+}
+
 std::string Theme(Reader& r, const char* field) {
     return r.Str(MAX_THEME_BYTES, field);
 }
@@ -549,6 +579,14 @@ Message DecodeFields(uint8_t code, Reader& r) {
             m.token = r.Token();
             return m;
         }
+        case 16: {
+            r.ExpectSize(4);
+            UseTicket m;
+            m.operation = RoomRequest(r);
+            m.name = RoomName(r);
+            m.ticket = r.TicketBytes();
+            return m;
+        }
         case 64:
             r.ExpectSize(2);
             return Welcome{
@@ -556,7 +594,7 @@ Message DecodeFields(uint8_t code, Reader& r) {
         case 65: {
             r.ExpectSize(3);
             Closing m;
-            m.code = r.Enum(CloseCode::VersionMismatch, CloseCode::ServerFull, "code");
+            m.code = r.Enum(CloseCode::VersionMismatch, CloseCode::HostFailed, "code");
             m.reason = r.Str(MAX_REASON_BYTES, "reason");
             return m;
         }
@@ -598,7 +636,7 @@ Message DecodeFields(uint8_t code, Reader& r) {
             r.ExpectSize(4);
             OperationFailed m;
             m.operation = r.Enum(Operation::CreateRoom, Operation::Rejoin, "operation");
-            m.code = r.Enum(ErrorCode::RoomFull, ErrorCode::ServiceClosing, "code");
+            m.code = r.Enum(ErrorCode::RoomFull, ErrorCode::BadTicket, "code");
             m.reason = r.Str(MAX_REASON_BYTES, "reason");
             return m;
         }
@@ -658,6 +696,17 @@ Message DecodeFields(uint8_t code, Reader& r) {
         case 81:
             r.ExpectSize(2);
             return ServiceNotice{r.Str(MAX_REASON_BYTES, "text")};
+        case 82: {
+            r.ExpectSize(6);
+            Redirect m;
+            m.operation = RoomRequest(r);
+            m.name = RoomName(r);
+            m.host = r.Str(MAX_HOST_BYTES, "host");
+            m.port = static_cast<uint16_t>(r.Uint(65535, "port"));
+            if (m.port == 0) Refuse("Redirect.port is out of range");
+            m.ticket = r.TicketBytes();
+            return m;
+        }
         default:
             Refuse("unknown message type " + std::to_string(code));
     }
@@ -671,15 +720,15 @@ bool IsClientMessage(const Message& m) {
 
 const char* MessageName(const Message& m) {
     static constexpr const char* NAMES[] = {
-        "Hello",         "JoinLobby",        "LeaveLobby",      "CreateRoom",
-        "JoinRoom",      "JoinOrCreateRoom", "JoinRandomRoom",  "LeaveRoom",
-        "SetRoomFlags",  "SetMaster",        "CloseConnection", "LoadLevel",
-        "Call",          "SetNickName",      "Rejoin",          "Welcome",
-        "Closing",       "LobbyJoined",      "LobbyLeft",       "RoomList",
-        "JoinedRoom",    "OperationFailed",  "LeftRoom",        "MemberEntered",
-        "MemberLeft",    "MasterSwitched",   "RoomFlags",       "LevelLoaded",
-        "CallDelivery",  "NickNameChanged",  "Rejoined",        "MemberReturned",
-        "ServiceNotice",
+        "Hello",          "JoinLobby",        "LeaveLobby",      "CreateRoom",
+        "JoinRoom",       "JoinOrCreateRoom", "JoinRandomRoom",  "LeaveRoom",
+        "SetRoomFlags",   "SetMaster",        "CloseConnection", "LoadLevel",
+        "Call",           "SetNickName",      "Rejoin",          "UseTicket",
+        "Welcome",        "Closing",          "LobbyJoined",     "LobbyLeft",
+        "RoomList",       "JoinedRoom",       "OperationFailed", "LeftRoom",
+        "MemberEntered",  "MemberLeft",       "MasterSwitched",  "RoomFlags",
+        "LevelLoaded",    "CallDelivery",     "NickNameChanged", "Rejoined",
+        "MemberReturned", "ServiceNotice",    "Redirect",
     };
     static_assert(std::size(NAMES) == std::variant_size_v<Message>);
     return NAMES[m.index()];

@@ -42,6 +42,10 @@ constexpr size_t MAX_LISTED_ROOMS = 500;
 constexpr int MAX_ROOM_MEMBERS = 255;
 // The bytes of a rejoin token.
 constexpr size_t REJOIN_TOKEN_BYTES = 16;
+// The bytes of a redirect ticket.
+constexpr size_t TICKET_BYTES = 16;
+// A host name in a redirect.
+constexpr size_t MAX_HOST_BYTES = 255;
 
 // Who receives a relayed call.
 enum class Target : uint8_t { All = 0, Others = 1, Master = 2, Member = 3 };
@@ -64,6 +68,7 @@ enum class ErrorCode : uint8_t {
     ThemeMismatch = 11,   // the room plays another theme than the one asked for
     WrongToken = 12,      // a rejoin with a token that is not the seat's
     ServiceClosing = 13,  // the service is draining before it stops: no new rooms
+    BadTicket = 14,       // a room host's join or create without a valid ticket from the front
 };
 // Why the server is closing a connection.
 enum class CloseCode : uint8_t {
@@ -73,6 +78,7 @@ enum class CloseCode : uint8_t {
     RemovedByMaster = 4,
     ServerShutdown = 5,
     ServerFull = 6,  // the server holds as many connections as it may
+    HostFailed = 7,  // the room host holding the room failed; the room is closed
 };
 // The request an OperationFailed answers.
 enum class Operation : uint8_t {
@@ -98,6 +104,9 @@ using Bytes = std::vector<uint8_t>;
 // A member's secret for taking its seat back after a dropped connection. Only the server and
 // that member know it: it is never logged.
 using RejoinToken = std::array<uint8_t, REJOIN_TOKEN_BYTES>;
+// The front's word that one member may make or enter one room on one room host: short-lived,
+// good once, and a secret like a rejoin token (never logged).
+using Ticket = std::array<uint8_t, TICKET_BYTES>;
 // One argument of a remote call.
 using Value = std::variant<int64_t, double, bool, std::string, Bytes, MemberRef>;
 
@@ -167,6 +176,12 @@ struct Rejoin {
     std::string name;  // the room
     int32_t actorNumber = 0;
     RejoinToken token{};
+};
+// On a room host: makes or enters the room the front sent this client to.
+struct UseTicket {
+    Operation operation = Operation::JoinRoom;  // the request the front answered
+    std::string name;                           // the room
+    Ticket ticket{};
 };
 
 // Server to client.
@@ -257,6 +272,15 @@ struct NickNameChanged {
 struct MemberReturned {
     int32_t actorNumber = 0;
 };
+// From the lobby front, answering a create or join: the room is on another room host. The client
+// connects there, says Hello and sends UseTicket with the same operation, room and ticket.
+struct Redirect {
+    Operation operation = Operation::JoinRoom;
+    std::string name;  // the room (for a random join: the one the front picked)
+    std::string host;  // empty: the address the front was reached at
+    uint16_t port = 0;
+    Ticket ticket{};
+};
 
 // Word from the service itself to a connected peer, for its player to read: e.g. that the
 // service is closing soon. The connection goes on.
@@ -267,10 +291,10 @@ struct ServiceNotice {
 using Message =
     std::variant<Hello, JoinLobby, LeaveLobby, CreateRoom, JoinRoom, JoinOrCreateRoom,
                  JoinRandomRoom, LeaveRoom, SetRoomFlags, SetMaster, CloseConnection, LoadLevel,
-                 Call, SetNickName, Rejoin, Welcome, Closing, LobbyJoined, LobbyLeft, RoomList,
-                 JoinedRoom, OperationFailed, LeftRoom, MemberEntered, MemberLeft, MasterSwitched,
-                 RoomFlags, LevelLoaded, CallDelivery, NickNameChanged, Rejoined, MemberReturned,
-                 ServiceNotice>;
+                 Call, SetNickName, Rejoin, UseTicket, Welcome, Closing, LobbyJoined, LobbyLeft,
+                 RoomList, JoinedRoom, OperationFailed, LeftRoom, MemberEntered, MemberLeft,
+                 MasterSwitched, RoomFlags, LevelLoaded, CallDelivery, NickNameChanged, Rejoined,
+                 MemberReturned, ServiceNotice, Redirect>;
 
 // True for the messages a client sends (the server refuses the others, and the other way round).
 bool IsClientMessage(const Message& m);

@@ -32,6 +32,7 @@ std::vector<wire::Message> Samples() {
         wire::Call{7, "SetDiceValue", wire::Target::Member, 4, wire::Buffering::Latest, true, args},
         wire::SetNickName{"new"},
         wire::Rejoin{"room", 3, token},
+        wire::UseTicket{wire::Operation::JoinOrCreateRoom, "room", token},
         wire::Welcome{1},
         wire::Closing{wire::CloseCode::Flood, "slow down"},
         wire::LobbyJoined{},
@@ -59,6 +60,7 @@ std::vector<wire::Message> Samples() {
         wire::Rejoined{"room", {4, true, false, ""}, 2, 3, "Board", {{1, "x"}, {2, "y"}}, token, 7},
         wire::MemberReturned{2},
         wire::ServiceNotice{"closing soon"},
+        wire::Redirect{wire::Operation::CreateRoom, "room", "", 7781, token},
     };
 }
 
@@ -78,22 +80,26 @@ TEST(WireTest, EveryMessageSurvivesTheRoundTrip) {
         ASSERT_TRUE(r.message) << wire::MessageName(samples[i]) << ": " << r.error;
         EXPECT_EQ(r.message->index(), i);
         EXPECT_EQ(wire::Encode(*r.message), bytes) << wire::MessageName(samples[i]);
-        EXPECT_EQ(wire::IsClientMessage(samples[i]), i < 15) << wire::MessageName(samples[i]);
+        EXPECT_EQ(wire::IsClientMessage(samples[i]), i < 16) << wire::MessageName(samples[i]);
     }
     auto call = std::get<wire::Call>(*wire::Decode(wire::Encode(samples[12])).message);
     EXPECT_EQ(std::get<std::string>(call.args[3]), "héllo");
     EXPECT_EQ(std::get<wire::MemberRef>(call.args[5]).actorNumber, -3);
     EXPECT_EQ(std::get<double>(call.args[1]), 2.0);  // an integral float stays a float
     EXPECT_EQ(std::get<double>(call.args[7]), 0.1);  // and is not narrowed on the way
-    auto list = std::get<wire::RoomList>(*wire::Decode(wire::Encode(samples[19])).message);
+    auto list = std::get<wire::RoomList>(*wire::Decode(wire::Encode(samples[20])).message);
     EXPECT_EQ(list.rooms[0].theme, "Filmy");
     EXPECT_EQ(list.rooms[1].theme, "");
-    auto joined = std::get<wire::JoinedRoom>(*wire::Decode(wire::Encode(samples[20])).message);
+    auto joined = std::get<wire::JoinedRoom>(*wire::Decode(wire::Encode(samples[21])).message);
     EXPECT_EQ(joined.options.theme, "th\xc3\xa9me");
     EXPECT_EQ(joined.token[15], 0xFF);
     EXPECT_EQ(joined.graceSeconds, 20u);
     // A message's name is all a log line gets of it: a token never shows there.
     EXPECT_STREQ(wire::MessageName(samples[14]), "Rejoin");
+    EXPECT_STREQ(wire::MessageName(samples[15]), "UseTicket");
+    auto redirect = std::get<wire::Redirect>(*wire::Decode(wire::Encode(samples.back())).message);
+    EXPECT_EQ(redirect.port, 7781);
+    EXPECT_EQ(redirect.ticket[15], 0xFF);
 }
 
 TEST(WireTest, RefusesEveryKindOfBadInputWithAReason) {
@@ -156,6 +162,13 @@ TEST(WireTest, RefusesEveryKindOfBadInputWithAReason) {
         {"short token", Raw({0x94, 0x0f, 0xa1, 'r', 0x01, 0xc4, 0x01, 0x00}),
          "token has 1 bytes, expected 16"},
         {"token not binary", Raw({0x94, 0x0f, 0xa1, 'r', 0x01, 0xa1, 't'}), "token is not binary"},
+        {"redirect to port 0",
+         wire::Encode(wire::Redirect{wire::Operation::JoinRoom, "r", "", 0, {}}),
+         "Redirect.port is out of range"},
+        {"ticket for a leave", Raw({0x94, 0x10, 0x05, 0xa1, 'r', 0xc4, 0x00}),
+         "operation is out of range"},
+        {"short ticket", Raw({0x94, 0x10, 0x02, 0xa1, 'r', 0xc4, 0x01, 0x00}),
+         "ticket has 1 bytes, expected 16"},
         {"deep nesting", Raw({0x92, 0x0d, 0x91, 0x91, 0x91, 0x91, 0x90}), "not a msgpack message"},
     };
     for (const Case& c : cases) {
