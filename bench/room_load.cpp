@@ -12,16 +12,19 @@
 //
 // The live part ends with one JSON line: model, rooms, members, threads (the service's), p50_ms,
 // p99_ms, lost (deliveries that did not arrive plus clients whose connection timed out) and
-// server_cpu (cores the service thread used). --server-threads takes only 1 until the service can
-// run several hosts.
+// server_cpu (cores the service threads used). --server-threads K runs K room hosts, each its own
+// ENet host on its own thread, as `homeward-server --threads K` does behind its lobby front; the
+// client threads are shared out among them (thread t on host t mod K), so each room lives on one
+// host. The front only answers joins (bench/lobby_front_bench.cpp measures it); what is measured
+// here is the relay, which is all a match asks of its host.
 //
-// --server-cpu pins the service thread to one CPU and --client-cpus the client threads to others
-// (a list as taskset takes it, e.g. 3-7,9-11), so that the clients, which cost more than the
-// server, cannot take the server's core.
-// By default a client thread waits on its socket between rounds, so on loopback each datagram the
-// server sends may have to wake a client thread, in the server's send call. --client-sleep-us U
-// has the client threads sleep U µs between rounds instead and read what has come: the server's
-// sends then wake nobody, as on a real network, where that work is the client machine's.
+// --server-cpu pins the service threads (the k-th host to the k-th CPU of the list) and
+// --client-cpus the client threads to others (a list as taskset takes it, e.g. 3-7,9-11), so that
+// the clients, which cost more than the server, cannot take the server's core. By default a client
+// thread waits on its socket between rounds, so on loopback each datagram the server sends may have
+// to wake a client thread, in the server's send call. --client-sleep-us U has the client threads
+// sleep U µs between rounds instead and read what has come: the server's sends then wake nobody, as
+// on a real network, where that work is the client machine's.
 //
 //   room_load --socket-floor D [--batch B] [--server-cpu C] [--client-cpus LIST]
 //
@@ -461,7 +464,7 @@ void LiveLoad(const Options& o) {
     so.limits.maxRooms = o.rooms + 10;
     so.maxPeersPerAddress = so.maxPeers;  // every client of the load is on this machine
     so.maxPendingPerAddress = so.maxPeers;
-    // One host per server thread; with several, the rooms would be spread over their ports.
+    // One host per server thread; the rooms are spread over their ports.
     std::vector<std::unique_ptr<server::ServerHost>> hosts;
     for (int k = 0; k < o.serverThreads; ++k) {
         hosts.push_back(std::make_unique<server::ServerHost>(so, log));
@@ -471,20 +474,60 @@ void LiveLoad(const Options& o) {
             std::exit(1);
         }
     }
-    server::ServerHost& host = *hosts.front();
     size_t heapBefore = HeapInUse();
     std::atomic<bool> stop{false};
-    std::thread serverThread([&] {
-        while (!stop.load()) host.Service(1);
-    });
-    PlaceThread(serverThread.native_handle(), o.serverCpus, "room-server");
+    std::vector<std::thread> serverThreads;
+    std::vector<int> serverCpus;
+    if (o.serverCpus) {
+        cpu_set_t set;
+        if (ParseCpuList(o.serverCpus, set)) {
+            for (int c = 0; c < CPU_SETSIZE; ++c) {
+                if (CPU_ISSET(c, &set)) serverCpus.push_back(c);
+            }
+        }
+    }
+    for (auto& h : hosts) {
+        server::ServerHost* host = h.get();
+        serverThreads.emplace_back([host, &stop] {
+            while (!stop.load()) host->Service(1);
+        });
+        const size_t k = serverThreads.size() - 1;
+        const std::string cpu =
+            serverCpus.empty() ? "" : std::to_string(serverCpus[k % serverCpus.size()]);
+        PlaceThread(serverThreads.back().native_handle(), cpu.empty() ? nullptr : cpu.c_str(),
+                    "room-server");
+    }
+    auto serverCpu = [&] {
+        double sum = 0;
+        for (auto& t : serverThreads) sum += ThreadCpuSeconds(t.native_handle());
+        return sum;
+    };
+    auto serverDrops = [&] {
+        long long sum = 0;
+        for (auto& h : hosts) {
+            const long long d = SocketDrops(h->port());
+            if (d < 0) return -1LL;
+            sum += d;
+        }
+        return sum;
+    };
+    auto traffic = [&] {
+        server::ServerHost::Traffic sum;
+        for (auto& h : hosts) {
+            const server::ServerHost::Traffic t = h->traffic();
+            sum.datagramsSent += t.datagramsSent;
+            sum.datagramsReceived += t.datagramsReceived;
+        }
+        return sum;
+    };
 
     int threads = std::max(1, std::min(o.threads, o.rooms));
     std::vector<std::unique_ptr<ClientThread>> clients;
     int next = 0;
     for (int t = 0; t < threads; ++t) {
         int share = o.rooms / threads + (t < o.rooms % threads ? 1 : 0);
-        clients.push_back(std::make_unique<ClientThread>(host.port(), next, share, o.model));
+        const uint16_t port = hosts[static_cast<size_t>(t) % hosts.size()]->port();
+        clients.push_back(std::make_unique<ClientThread>(port, next, share, o.model));
         next += share;
     }
     std::atomic<int> phase{0};  // 0 joining, 1 warm-up, 2 measuring, 3 done
@@ -511,32 +554,33 @@ void LiveLoad(const Options& o) {
         for (auto& w : workers) sum += ThreadCpuSeconds(w.native_handle());
         return sum;
     };
-    double cpu0 = ThreadCpuSeconds(serverThread.native_handle());
+    double cpu0 = serverCpu();
     double clientCpu0 = clientCpu();
     long long drops0 = UdpReceiveBufferDrops();
-    long long serverDrops0 = SocketDrops(host.port());
+    long long serverDrops0 = serverDrops();
     auto clientDrops = [&] {
         long long sum = 0;
         for (auto& c : clients) sum += std::max(0LL, SocketDrops(c->port()));
         return sum;
     };
     long long clientDrops0 = clientDrops();
-    server::ServerHost::Traffic traffic0 = host.traffic();
+    server::ServerHost::Traffic traffic0 = traffic();
     auto t0 = Clock::now();
     phase = 2;
     std::this_thread::sleep_for(std::chrono::duration<double>(o.seconds));
-    double cpu1 = ThreadCpuSeconds(serverThread.native_handle());
+    double cpu1 = serverCpu();
     double clientCpu1 = clientCpu();
     long long drops1 = UdpReceiveBufferDrops();
-    long long serverDrops1 = SocketDrops(host.port());
+    long long serverDrops1 = serverDrops();
     long long clientDrops1 = clientDrops();
-    server::ServerHost::Traffic traffic1 = host.traffic();
+    server::ServerHost::Traffic traffic1 = traffic();
     double wall = std::chrono::duration<double>(Clock::now() - t0).count();
     phase = 3;
     for (auto& w : workers) w.join();
 
     size_t heapRooms = HeapInUse() - heapBefore;
-    size_t serviceBytes = host.service().MemoryUsage();
+    size_t serviceBytes = 0;
+    for (auto& host : hosts) serviceBytes += host->service().MemoryUsage();
     Histogram h;
     uint64_t sent = 0, received = 0;
     int lost = 0;
@@ -578,7 +622,7 @@ void LiveLoad(const Options& o) {
     (void)received;
     clients.clear();
     stop = true;
-    serverThread.join();
+    for (auto& t : serverThreads) t.join();
 }
 
 // Counts what the service would send; sends nothing.
@@ -670,13 +714,6 @@ int main(int argc, char** argv) {
             o.serverThreads = static_cast<int>(v);
             if (o.serverThreads < 1) {
                 std::fprintf(stderr, "room_load: --server-threads takes a positive number\n");
-                return 2;
-            }
-            if (o.serverThreads > 1) {
-                std::fprintf(stderr,
-                             "room_load: --server-threads %d: the service runs one host today; "
-                             "only 1 is possible\n",
-                             o.serverThreads);
                 return 2;
             }
         } else if (a == "--rooms") {

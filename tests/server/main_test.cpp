@@ -126,13 +126,15 @@ TEST(ServerMainTest, ABadOptionExitsWithUsage) {
 }
 
 // SIGTERM with a match going on: the program logs its figures, says it is closing, refuses new
-// rooms, serves the room until it empties and then exits on its own.
+// rooms, serves the room until it empties and then exits on its own. One host, so that the raw
+// peers make their room there without the front's redirect.
 TEST(ServerMainTest, SigtermDrainsTheRoomsWhileTheStatsLineGoesOn) {
     uint16_t port = FreePort();
     ASSERT_NE(port, 0);
     const std::string log = ::testing::TempDir() + "homeward-server-drain.log";
-    pid_t pid =
-        Spawn({"--port", std::to_string(port), "--stats-every", "1", "--drain-seconds", "60"}, log);
+    pid_t pid = Spawn({"--port", std::to_string(port), "--stats-every", "1", "--drain-seconds",
+                       "60", "--threads", "1"},
+                      log);
     ASSERT_GT(pid, 0);
     std::unique_ptr<nettest::RawPeer> a = Welcomed(port);
     std::unique_ptr<nettest::RawPeer> b = Welcomed(port);
