@@ -80,9 +80,11 @@ web: deps
 		$(EMENV) emcmake cmake -S web -B $(WEB_OBJ) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	$(EMENV) cmake --build $(WEB_OBJ) -j $(JOBS)
 
-# Serves the web build on loopback: open http://127.0.0.1:$(WEB_PORT)/?play=vsai
+# Serves the web build on loopback: open http://127.0.0.1:$(WEB_PORT)/?play=vsai (the game) or
+# /portal.html (the game on the stand-in portal)
 serve-web: web
 	@echo "Homeward in the browser: http://127.0.0.1:$(WEB_PORT)/index.html?play=vsai&players=2"
+	@echo "On the stand-in portal:  http://127.0.0.1:$(WEB_PORT)/portal.html"
 	python3 -m http.server --bind 127.0.0.1 --directory $(WEB) $(WEB_PORT)
 
 format:

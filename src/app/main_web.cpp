@@ -1,6 +1,7 @@
 // homeward in a browser page: the options come from the page's query string, the loop from the
 // browser's animation frames.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +10,8 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <utility>
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -16,6 +19,8 @@
 #include "app/program.h"
 #include "app/query_options.h"
 #include "platform/settings.h"
+#include "platform/web/web_page_script.h"
+#include "portal/vessa_manager.h"
 
 namespace {
 
@@ -115,6 +120,41 @@ void Tick() {
     if (status) End(*status);
 }
 
+// The account controls a portal page's panel may press: the operations the start menu's
+// buttons would call on the account manager. A score is a whole number in decimal, else refused.
+bool AccountControl(const std::string& operation, const std::string& argument) {
+    VessaManager* account = VessaManager::instance();
+    if (operation == "SetHighScore") {
+        int score = 0;
+        const char* end = argument.data() + argument.size();
+        const auto [ptr, ec] = std::from_chars(argument.data(), end, score);
+        if (argument.empty() || ec != std::errc() || ptr != end) return false;
+        if (account) account->SetHighScore(score);
+        return true;
+    }
+    using Control = void (VessaManager::*)();
+    static const std::pair<const char*, Control> CONTROLS[] = {
+        {"LoginToVessa", &VessaManager::LoginToVessa},
+        {"SaveDataToVessa", &VessaManager::SaveDataToVessa},
+        {"ShowLeaderboard", &VessaManager::ShowLeaderboard},
+        {"ShowAchievementsUI", &VessaManager::ShowAchievementsUI},
+        {"ShowAdd", &VessaManager::ShowAdd},
+    };
+    for (const auto& [name, control] : CONTROLS) {
+        if (operation != name || !argument.empty()) continue;
+        if (account) (account->*control)();
+        return true;
+    }
+    return false;
+}
+
+// A page that hosts a portal gets the page script before the bridge wakes (with the start
+// scene); the portal's answers and the panel's controls come back through it.
+void InstallPortal(platform::Device& device) {
+    if (!platform::web::PageHasPortal()) return;
+    platform::web::InstallWebPageScript(device)->controls = AccountControl;
+}
+
 }  // namespace
 
 int main() {
@@ -148,7 +188,9 @@ int main() {
         << platform::SettingsToJson(platform::Settings{});
     speed = options->speed.value_or(0);
     int status = 0;
-    program = Program::Create(*options, {CONFIG_FOLDER, DATA_FOLDER}, status, error);
+    ProgramHooks hooks;
+    hooks.deviceMade = InstallPortal;
+    program = Program::Create(*options, {CONFIG_FOLDER, DATA_FOLDER}, status, error, hooks);
     if (!program) {
         std::fprintf(stderr, "[error] homeward: %s\n", error.c_str());
         hw_ended(status);
