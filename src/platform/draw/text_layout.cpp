@@ -1,5 +1,7 @@
 #include "platform/draw/text_layout.h"
 
+#include <cmath>
+
 namespace platform::draw {
 
 namespace {
@@ -108,6 +110,18 @@ std::vector<PlacedRun> LayoutText(const std::vector<TextRun>& runs, Rect rect, T
         y += lineHeight;
     }
     return out;
+}
+
+std::string LayoutKey(const std::vector<TextRun>& runs, int pixelSize, float width, float height,
+                      TextAnchor alignment) {
+    std::string key = std::to_string(pixelSize) + ' ' + std::to_string(std::lround(width)) + ' ' +
+                      std::to_string(std::lround(height)) + ' ' +
+                      std::to_string(static_cast<int>(alignment));
+    for (const TextRun& r : runs) {
+        key += r.bold ? '\x02' : '\x01';
+        key += r.text;
+    }
+    return key;
 }
 
 }  // namespace platform::draw

@@ -27,6 +27,11 @@ struct PlacedRun {
     float width = 0;
 };
 
+// What a laid-out paragraph depends on, as one text: its runs, their pixel size, its box (whole
+// output pixels) and its alignment. A painter keeps its layouts by it.
+std::string LayoutKey(const std::vector<TextRun>& runs, int pixelSize, float width, float height,
+                      TextAnchor alignment);
+
 // Lays runs out in rect: lines break at line feeds (carriage returns are dropped) and wrap at
 // spaces when a line would grow wider than the rectangle (a single word wider than it stays
 // whole); each line is aligned horizontally and the block vertically as alignment says.

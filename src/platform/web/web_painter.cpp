@@ -360,14 +360,7 @@ void WebPainter::DrawText(const draw::TextItem& item) {
     const float h = item.rect.height * letterbox_.scale;
 
     // Lay the text out once for as long as it and its box stay the same.
-    std::string key = std::to_string(px) + ' ' + std::to_string(std::lround(w)) + ' ' +
-                      std::to_string(std::lround(h)) + ' ' +
-                      std::to_string(static_cast<int>(item.alignment));
-    for (const TextRun& r : item.runs) {
-        key += r.bold ? '\x02' : '\x01';
-        key += r.text;
-    }
-    LayoutEntry& layout = layouts_[key];
+    LayoutEntry& layout = layouts_[draw::LayoutKey(item.runs, px, w, h, item.alignment)];
     if (layout.lastUsed == 0) {
         layout.runs = draw::LayoutText(item.runs, {0, 0, w, h}, item.alignment, CanvasMeasure(px));
     }
