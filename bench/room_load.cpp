@@ -744,8 +744,23 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (o.rooms > 1020) {
-        std::fprintf(stderr, "room_load: at most 1020 rooms (ENet's 4095 peers per host)\n");
+    // ENet takes 4,095 peers per host: at most 1,020 rooms of four on each room host and on
+    // each client thread.
+    if (o.rooms > 1020 * o.serverThreads) {
+        std::fprintf(stderr,
+                     "room_load: at most 1020 rooms per server thread (ENet's 4095 peers per "
+                     "host)\n");
+        return 2;
+    }
+    if (o.socketFloor == 0 && o.rooms > 1020 * std::min(o.threads, o.rooms)) {
+        std::fprintf(stderr, "room_load: at most 1020 rooms per client thread; take --threads %d\n",
+                     (o.rooms + 1019) / 1020);
+        return 2;
+    }
+    if (o.socketFloor == 0 && o.threads % o.serverThreads != 0) {
+        std::fprintf(stderr,
+                     "room_load: --threads %d does not share out evenly over %d server threads\n",
+                     o.threads, o.serverThreads);
         return 2;
     }
     if (o.socketFloor > 0) {
