@@ -766,13 +766,15 @@ void RoomService::Tick(double now) {
     }
     if (!listDirty_) return;
     if (lobby_.empty()) {
+        // Nobody holds a list: the next one to ask is sent the rooms as they are then.
         listDirty_ = false;
+        listSent_.reset();
         return;
     }
     if (now - lastListSent_ < limits_.roomListInterval) return;
     listDirty_ = false;
     lastListSent_ = now;
-    SendRoomList(lobby_);
+    SendRoomListChanges();
 }
 
 void RoomService::CloseAll(wire::CloseCode code, const std::string& reason) {
@@ -1065,7 +1067,7 @@ void RoomService::SendToRoom(const Room& room, const wire::Message& m, PeerId ex
     if (!to.empty()) SendBytes(to, wire::Encode(m));
 }
 
-void RoomService::SendRoomList(std::span<const PeerId> peers) {
+wire::RoomList RoomService::CurrentRoomList() {
     if (IsFront()) {
         wire::RoomList list;
         const int hosts = static_cast<int>(group_.hostPorts.size());
@@ -1086,8 +1088,7 @@ void RoomService::SendRoomList(std::span<const PeerId> peers) {
         });
         for (const std::string& b : bad)
             log_.Warning("the room directory holds " + b + "; that entry is not listed");
-        SendBytes(peers, wire::Encode(list));
-        return;
+        return list;
     }
     wire::RoomList list;
     list.roomCount = static_cast<uint32_t>(rooms_.size());
@@ -1099,7 +1100,39 @@ void RoomService::SendRoomList(std::span<const PeerId> peers) {
                               r.options().maxPlayers, r.options().isOpen, r.options().isVisible,
                               r.theme()});
     }
-    SendBytes(peers, wire::Encode(list));
+    return list;
+}
+
+void RoomService::SendRoomList(std::span<const PeerId> peers) {
+    // Everyone in the lobby holds the list as last sent; a newcomer gets that one, and the next
+    // changes bring all of them up to date together.
+    if (!listSent_) listSent_ = CurrentRoomList();
+    SendBytes(peers, wire::Encode(*listSent_));
+}
+
+void RoomService::SendRoomListChanges() {
+    wire::RoomList now = CurrentRoomList();
+    if (!listSent_) {
+        SendBytes(lobby_, wire::Encode(now));
+        listSent_ = std::move(now);
+        return;
+    }
+    wire::RoomListChanges changes;
+    changes.roomCount = now.roomCount;
+    std::unordered_map<std::string_view, const wire::RoomListEntry*> before;
+    for (const wire::RoomListEntry& e : listSent_->rooms) before.emplace(e.name, &e);
+    for (const wire::RoomListEntry& e : now.rooms) {
+        auto it = before.find(e.name);
+        if (it == before.end() || !(*it->second == e)) changes.changed.push_back(e);
+        if (it != before.end()) before.erase(it);
+    }
+    for (const wire::RoomListEntry& e : listSent_->rooms) {
+        if (before.count(e.name)) changes.removed.push_back(e.name);
+    }
+    const bool same = changes.changed.empty() && changes.removed.empty() &&
+                      changes.roomCount == listSent_->roomCount;
+    listSent_ = std::move(now);
+    if (!same) SendBytes(lobby_, wire::Encode(changes));
 }
 
 std::string RoomService::Describe(const Peer& p) const {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <optional>
 #include <random>
 #include <span>
 #include <string>
@@ -65,9 +66,9 @@ struct ServiceLimits {
     // A peer's refused requests of one kind are logged once in this many seconds, the next line
     // saying how many more came meanwhile.
     double refusalLogSeconds = 10;
-    // Room-list updates to the lobby go out at most this often (seconds); changes in between
-    // are gathered into one list.
-    double roomListInterval = 0.1;
+    // Room-list changes go to the lobby at most this often (seconds); changes in between are
+    // gathered into one message.
+    double roomListInterval = 0.25;
     // Seconds a member's seat is held after its connection drops without a leave, for it to
     // rejoin; 0: a drop is a leave at once.
     uint32_t rejoinGraceSeconds = 20;
@@ -240,7 +241,12 @@ class RoomService {
     void Send(PeerId peer, const wire::Message& m);
     void SendBytes(std::span<const PeerId> peers, const wire::Bytes& bytes);
     void SendToRoom(const Room& room, const wire::Message& m, PeerId except = 0);
+    // The lobby's list as it is now (the first MAX_LISTED_ROOMS open, visible rooms).
+    wire::RoomList CurrentRoomList();
+    // Sends peers the list the lobby holds (as last sent to it).
     void SendRoomList(std::span<const PeerId> peers);
+    // Sends the lobby what changed since the list it holds.
+    void SendRoomListChanges();
     std::string Describe(const Peer& p) const;
 
     Transport& transport_;
@@ -252,6 +258,9 @@ class RoomService {
     std::vector<PeerId> lobby_;
     bool listDirty_ = false;
     double lastListSent_ = -1e9;
+    // The list every lobby member holds (the last list or changes sent); none while the lobby is
+    // empty.
+    std::optional<wire::RoomList> listSent_;
     double now_ = 0;
     std::vector<PeerId> scratch_;
     std::vector<int32_t> catchingUp_;  // recipients of the call being relayed that catch up

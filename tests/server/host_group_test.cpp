@@ -1,6 +1,7 @@
 // The lobby front and room hosts of a group as services on one clock, without sockets: the
 // directory, the redirects and the tickets.
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -46,6 +47,30 @@ struct Node final : server::Transport {
         std::vector<T> all = All<T>(peer);
         EXPECT_FALSE(all.empty()) << "peer " << peer << " got no " << typeid(T).name();
         return all.empty() ? T{} : all.back();
+    }
+    // The room list a lobby member holds: its last whole list with the changes since applied.
+    wire::RoomList Listed(PeerId peer) const {
+        wire::RoomList list;
+        for (const Sent& s : sent) {
+            if (s.peer != peer) continue;
+            if (const auto* whole = std::get_if<wire::RoomList>(&s.message)) list = *whole;
+            if (const auto* c = std::get_if<wire::RoomListChanges>(&s.message)) {
+                list.roomCount = c->roomCount;
+                for (const std::string& gone : c->removed) {
+                    std::erase_if(list.rooms, [&](const auto& e) { return e.name == gone; });
+                }
+                for (const wire::RoomListEntry& e : c->changed) {
+                    auto it = std::find_if(list.rooms.begin(), list.rooms.end(),
+                                           [&](const auto& r) { return r.name == e.name; });
+                    if (it != list.rooms.end()) {
+                        *it = e;
+                    } else {
+                        list.rooms.push_back(e);
+                    }
+                }
+            }
+        }
+        return list;
     }
 
     std::vector<Sent> sent;
@@ -149,8 +174,9 @@ TEST(HostGroupTest, TheFrontListsEveryHostsRoomsAndSendsEachRequestToItsHost) {
     EXPECT_EQ(g.hosts[g.HostOf(a)].Last<wire::MemberEntered>(1).member.nickName, "four");
 
     // The lobby hears of the change once the host has written it and the interval is over.
-    g.Tick(0.2);
-    list = g.front.Last<wire::RoomList>(3);
+    g.Tick(0.3);
+    list = g.front.Listed(3);
+    EXPECT_EQ(g.front.All<wire::RoomList>(3).size(), 1u) << "changes, not whole lists";
     ASSERT_EQ(Names(list), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(list.rooms[0].playerCount, 2) << "a is full now";
 

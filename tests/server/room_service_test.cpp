@@ -111,6 +111,57 @@ using Actors = std::vector<int32_t>;
 
 }  // namespace
 
+// A member churning rooms next to 200 listed ones: the watchers get the whole list once, then
+// only what changed, a few times a second, whatever the churn; one who joins the lobby later
+// holds the same rooms as one who has watched all along.
+TEST(RoomServiceTest, TheLobbyHearsOfChangesAFewTimesASecondNotWholeLists) {
+    World w;
+    for (PeerId p = 100; p < 300; ++p) {
+        w.Connect(p, "owner");
+        w.Feed(p, wire::CreateRoom{"room " + std::to_string(p), {4, true, true, ""}});
+    }
+    w.Connect(1, "watcher");
+    w.Feed(1, wire::JoinLobby{});
+    const size_t wholeBytes = wire::Encode(w.Last<wire::RoomList>(1)).size();
+    ASSERT_EQ(w.Last<wire::RoomList>(1).rooms.size(), 200u);
+    w.Connect(2, "churner");
+    size_t changeBytes = 0;
+    for (int i = 0; i < 50; ++i) {  // ten seconds of a room made and left, 0.1 s each way
+        w.Feed(2, wire::CreateRoom{"churn " + std::to_string(i), {4, true, true, ""}});
+        w.Wait(0.1);
+        w.Feed(2, wire::LeaveRoom{});
+        w.Wait(0.1);
+    }
+    w.Feed(101, wire::LeaveRoom{});  // a listed room goes
+    w.Wait(1);
+    const auto changes = w.All<wire::RoomListChanges>(1);
+    for (const auto& c : changes) changeBytes += wire::Encode(c).size();
+    EXPECT_EQ(w.All<wire::RoomList>(1).size(), 1u);
+    EXPECT_LE(changes.size(), 45u) << "at most four a second";
+    EXPECT_GE(changes.size(), 30u) << "the churn is seen";
+    EXPECT_LT(changeBytes, wholeBytes) << "ten seconds of changes weigh less than one list";
+
+    w.Connect(3, "late");
+    w.Feed(3, wire::JoinLobby{});
+    w.Wait(1);
+    auto held = [&](PeerId peer) {
+        std::vector<std::string> names;
+        for (const auto& e : w.Last<wire::RoomList>(peer).rooms) names.push_back(e.name);
+        for (const auto& c : w.All<wire::RoomListChanges>(peer)) {
+            for (const auto& gone : c.removed) std::erase(names, gone);
+            for (const auto& e : c.changed) {
+                if (std::find(names.begin(), names.end(), e.name) == names.end()) {
+                    names.push_back(e.name);
+                }
+            }
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    EXPECT_EQ(held(1), held(3));
+    EXPECT_EQ(held(1).size(), 199u);
+}
+
 TEST(RoomServiceTest, ADroppedMembersSeatIsHeldQuietlyAndCountedUntilTheGraceEnds) {
     World w;
     const wire::JoinedRoom a = w.Seat(1, 3);

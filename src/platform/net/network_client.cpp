@@ -823,6 +823,24 @@ void NetworkClient::Handle(wire::Message& message) {
                 }
                 std::vector<RoomInfo> list = roomList_;
                 Notify([&list](NetworkCallbacks& t) { t.OnRoomListUpdate(list); });
+            } else if constexpr (std::is_same_v<T, wire::RoomListChanges>) {
+                roomCount_ = static_cast<int>(m.roomCount);
+                for (const std::string& name : m.removed) {
+                    std::erase_if(roomList_, [&name](const RoomInfo& r) { return r.name == name; });
+                }
+                for (const wire::RoomListEntry& e : m.changed) {
+                    RoomInfo info{e.name,   e.playerCount, e.maxPlayers,
+                                  e.isOpen, e.isVisible,   e.theme};
+                    auto it = std::find_if(roomList_.begin(), roomList_.end(),
+                                           [&e](const RoomInfo& r) { return r.name == e.name; });
+                    if (it != roomList_.end()) {
+                        *it = std::move(info);
+                    } else {
+                        roomList_.push_back(std::move(info));
+                    }
+                }
+                std::vector<RoomInfo> list = roomList_;
+                Notify([&list](NetworkCallbacks& t) { t.OnRoomListUpdate(list); });
             } else if constexpr (std::is_same_v<T, wire::JoinedRoom>) {
                 HandleJoined(m);
             } else if constexpr (std::is_same_v<T, wire::Rejoined>) {

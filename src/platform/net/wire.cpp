@@ -15,7 +15,7 @@ namespace {
 // Type codes on the wire, in the order of the Message alternatives.
 constexpr uint8_t TYPE_CODES[] = {
     1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,  // client to server
-    64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 82,
+    64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 82, 83,
 };
 static_assert(std::size(TYPE_CODES) == std::variant_size_v<Message>);
 constexpr size_t CLIENT_MESSAGES = 16;
@@ -176,10 +176,9 @@ struct FieldWriter {
     }
     void operator()(const LobbyJoined&) {}
     void operator()(const LobbyLeft&) {}
-    void operator()(const RoomList& m) {
-        w.Uint(m.roomCount);
-        w.Array(static_cast<uint32_t>(m.rooms.size()));
-        for (const RoomListEntry& r : m.rooms) {
+    void Entries(const std::vector<RoomListEntry>& rooms) {
+        w.Array(static_cast<uint32_t>(rooms.size()));
+        for (const RoomListEntry& r : rooms) {
             w.Array(6);
             w.Str(r.name);
             w.Uint(static_cast<uint64_t>(r.playerCount));
@@ -188,6 +187,16 @@ struct FieldWriter {
             w.Bool(r.isVisible);
             w.Str(r.theme);
         }
+    }
+    void operator()(const RoomList& m) {
+        w.Uint(m.roomCount);
+        Entries(m.rooms);
+    }
+    void operator()(const RoomListChanges& m) {
+        w.Uint(m.roomCount);
+        Entries(m.changed);
+        w.Array(static_cast<uint32_t>(m.removed.size()));
+        for (const std::string& name : m.removed) w.Str(name);
     }
     void Members(const std::vector<MemberEntry>& members) {
         w.Array(static_cast<uint32_t>(members.size()));
@@ -270,6 +279,7 @@ struct FieldCount {
     size_t operator()(const LobbyJoined&) const { return 0; }
     size_t operator()(const LobbyLeft&) const { return 0; }
     size_t operator()(const RoomList&) const { return 2; }
+    size_t operator()(const RoomListChanges&) const { return 3; }
     size_t operator()(const JoinedRoom&) const { return 12; }
     size_t operator()(const Rejoined&) const { return 11; }
     size_t operator()(const MemberReturned&) const { return 1; }
@@ -492,6 +502,26 @@ std::string Theme(Reader& r, const char* field) {
     return r.Str(MAX_THEME_BYTES, field);
 }
 
+// A list of rooms as the lobby's lists and their changes carry it.
+std::vector<RoomListEntry> ListEntries(Reader& r, const char* field) {
+    Reader rooms(r.Next(), field);
+    if (rooms.size() > MAX_LISTED_ROOMS) Refuse("room list is too long");
+    std::vector<RoomListEntry> list;
+    for (size_t i = 0; i < rooms.size(); ++i) {
+        Reader e(rooms.Next(), "room");
+        e.ExpectSize(6);
+        RoomListEntry entry;
+        entry.name = RoomName(e);
+        entry.playerCount = static_cast<int>(e.Uint(MAX_ROOM_MEMBERS, "playerCount"));
+        entry.maxPlayers = static_cast<int>(e.Uint(MAX_ROOM_MEMBERS, "maxPlayers"));
+        entry.isOpen = e.Bool("isOpen");
+        entry.isVisible = e.Bool("isVisible");
+        entry.theme = Theme(e, "theme");
+        list.push_back(std::move(entry));
+    }
+    return list;
+}
+
 Message DecodeFields(uint8_t code, Reader& r) {
     switch (code) {
         case 1: {
@@ -609,20 +639,7 @@ Message DecodeFields(uint8_t code, Reader& r) {
             RoomList m;
             m.roomCount =
                 static_cast<uint32_t>(r.Uint(std::numeric_limits<uint32_t>::max(), "roomCount"));
-            Reader rooms(r.Next(), "rooms");
-            if (rooms.size() > MAX_LISTED_ROOMS) Refuse("room list is too long");
-            for (size_t i = 0; i < rooms.size(); ++i) {
-                Reader e(rooms.Next(), "room");
-                e.ExpectSize(6);
-                RoomListEntry entry;
-                entry.name = RoomName(e);
-                entry.playerCount = static_cast<int>(e.Uint(MAX_ROOM_MEMBERS, "playerCount"));
-                entry.maxPlayers = static_cast<int>(e.Uint(MAX_ROOM_MEMBERS, "maxPlayers"));
-                entry.isOpen = e.Bool("isOpen");
-                entry.isVisible = e.Bool("isVisible");
-                entry.theme = Theme(e, "theme");
-                m.rooms.push_back(std::move(entry));
-            }
+            m.rooms = ListEntries(r, "rooms");
             return m;
         }
         case 69: {
@@ -707,6 +724,17 @@ Message DecodeFields(uint8_t code, Reader& r) {
             m.ticket = r.TicketBytes();
             return m;
         }
+        case 83: {
+            r.ExpectSize(4);
+            RoomListChanges m;
+            m.roomCount =
+                static_cast<uint32_t>(r.Uint(std::numeric_limits<uint32_t>::max(), "roomCount"));
+            m.changed = ListEntries(r, "changed");
+            Reader removed(r.Next(), "removed");
+            if (removed.size() > MAX_LISTED_ROOMS) Refuse("removed rooms are too many");
+            for (size_t i = 0; i < removed.size(); ++i) m.removed.push_back(RoomName(removed));
+            return m;
+        }
         default:
             Refuse("unknown message type " + std::to_string(code));
     }
@@ -728,7 +756,7 @@ const char* MessageName(const Message& m) {
         "RoomList",       "JoinedRoom",       "OperationFailed", "LeftRoom",
         "MemberEntered",  "MemberLeft",       "MasterSwitched",  "RoomFlags",
         "LevelLoaded",    "CallDelivery",     "NickNameChanged", "Rejoined",
-        "MemberReturned", "ServiceNotice",    "Redirect",
+        "MemberReturned", "ServiceNotice",    "Redirect",        "RoomListChanges",
     };
     static_assert(std::size(NAMES) == std::variant_size_v<Message>);
     return NAMES[m.index()];

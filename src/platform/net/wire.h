@@ -207,6 +207,13 @@ struct RoomList {
     uint32_t roomCount = 0;  // rooms on the server, listed or not
     std::vector<RoomListEntry> rooms;
 };
+// What has changed in the lobby's list since the last list or changes this peer was sent: rooms
+// new or changed (put in place of the entry of that name, or added at the end) and rooms gone.
+struct RoomListChanges {
+    uint32_t roomCount = 0;  // rooms on the server, listed or not
+    std::vector<RoomListEntry> changed;
+    std::vector<std::string> removed;
+};
 struct MemberEntry {
     int32_t actorNumber = 0;
     std::string nickName;
@@ -294,7 +301,7 @@ using Message =
                  Call, SetNickName, Rejoin, UseTicket, Welcome, Closing, LobbyJoined, LobbyLeft,
                  RoomList, JoinedRoom, OperationFailed, LeftRoom, MemberEntered, MemberLeft,
                  MasterSwitched, RoomFlags, LevelLoaded, CallDelivery, NickNameChanged, Rejoined,
-                 MemberReturned, ServiceNotice, Redirect>;
+                 MemberReturned, ServiceNotice, Redirect, RoomListChanges>;
 
 // True for the messages a client sends (the server refuses the others, and the other way round).
 bool IsClientMessage(const Message& m);

@@ -61,6 +61,7 @@ std::vector<wire::Message> Samples() {
         wire::MemberReturned{2},
         wire::ServiceNotice{"closing soon"},
         wire::Redirect{wire::Operation::CreateRoom, "room", "", 7781, token},
+        wire::RoomListChanges{3, {{"new", 1, 4, true, true, "films"}}, {"gone", "old"}},
     };
 }
 
@@ -97,9 +98,14 @@ TEST(WireTest, EveryMessageSurvivesTheRoundTrip) {
     // A message's name is all a log line gets of it: a token never shows there.
     EXPECT_STREQ(wire::MessageName(samples[14]), "Rejoin");
     EXPECT_STREQ(wire::MessageName(samples[15]), "UseTicket");
-    auto redirect = std::get<wire::Redirect>(*wire::Decode(wire::Encode(samples.back())).message);
+    auto redirect =
+        std::get<wire::Redirect>(*wire::Decode(wire::Encode(samples[samples.size() - 2])).message);
     EXPECT_EQ(redirect.port, 7781);
     EXPECT_EQ(redirect.ticket[15], 0xFF);
+    auto changes =
+        std::get<wire::RoomListChanges>(*wire::Decode(wire::Encode(samples.back())).message);
+    EXPECT_EQ(changes.changed[0].theme, "films");
+    EXPECT_EQ(changes.removed, (std::vector<std::string>{"gone", "old"}));
 }
 
 TEST(WireTest, RefusesEveryKindOfBadInputWithAReason) {
