@@ -19,7 +19,7 @@ const char* Usage() {
            "[--rejoin-grace S]\n"
            "       [--max-per-address N] [--max-pending-per-address N] [--max-queued-bytes B]\n"
            "       [--memory-budget MB] [--log-level info|warning|error] [--stats-every S]\n"
-           "       [--metrics-port P] [--drain-seconds S]\n"
+           "       [--metrics-port P] [--drain-seconds S] [--ws-port P] [--ws-origin ORIGIN]\n"
            "  --rejoin-grace S  seconds a dropped member's seat is held for it to rejoin "
            "(default 20; 0: off)\n"
            "  --max-per-address N  connections from one address at once (default 32)\n"
@@ -31,7 +31,11 @@ const char* Usage() {
            "  --stats-every S  log a line of figures every S seconds\n"
            "  --metrics-port P  serve the metrics page at http://BIND:P/metrics\n"
            "  --drain-seconds S  after SIGTERM, wait up to S seconds for the rooms to empty "
-           "(default 30)\n";
+           "(default 30)\n"
+           "  --ws-port P  also take WebSocket connections (the browser's) on TCP port P of the "
+           "bind address (default: none)\n"
+           "  --ws-origin ORIGIN  accept only WebSocket handshakes from this Origin, e.g. "
+           "https://play.example (default: any)\n";
 }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
@@ -46,7 +50,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         if (a != "--port" && a != "--bind" && a != "--max-rooms" && a != "--rejoin-grace" &&
             a != "--max-per-address" && a != "--max-pending-per-address" &&
             a != "--max-queued-bytes" && a != "--memory-budget" && a != "--log-level" &&
-            a != "--stats-every" && a != "--metrics-port" && a != "--drain-seconds") {
+            a != "--stats-every" && a != "--metrics-port" && a != "--drain-seconds" &&
+            a != "--ws-port" && a != "--ws-origin") {
             error = "unknown option: " + a;
             return std::nullopt;
         }
@@ -118,6 +123,14 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 return std::nullopt;
             }
             c.drainSeconds = static_cast<int>(n);
+        } else if (a == "--ws-port") {
+            if (!ParseInt(v, 0, 65535, n)) {
+                error = "--ws-port takes 0 to 65535, not " + v;
+                return std::nullopt;
+            }
+            c.options.wsPort = static_cast<int>(n);
+        } else if (a == "--ws-origin") {
+            c.options.wsOrigin = v;
         } else {
             if (v == "info") {
                 c.logLevel = platform::LogLevel::Info;

@@ -82,6 +82,10 @@ int main(int argc, char** argv) {
     log.Info("homeward-server listening on " + command->options.bind + ":" +
              std::to_string(host.port()) + " (protocol version " +
              std::to_string(platform::net::wire::PROTOCOL_VERSION) + ")");
+    if (command->options.wsPort >= 0) {
+        log.Info("WebSocket connections on ws://" + command->options.bind + ":" +
+                 std::to_string(host.wsPort()) + "/");
+    }
     if (command->metricsPort >= 0) {
         log.Info("metrics page on http://" + command->options.bind + ":" +
                  std::to_string(metrics.port()) + "/metrics");
