@@ -649,14 +649,7 @@ void ServerHost::Service(int timeoutMs) {
     // datagrams come in, as long as the cap allows.
     if (timeoutMs > 0 && !impl_->queued) impl_->Wait(timeoutMs);
     double now = Now();
-    if (impl_->ws) {
-        // The WebSocket side first: its messages and their answers, like one ENet batch.
-        impl_->received = 0;
-        const double readAt = Now();
-        impl_->ws->Service();
-        impl_->CloseOffenders();
-        if (impl_->received > 0) impl_->pending.push_back({readAt, impl_->received});
-    }
+
     void* const outer = servicing;
     servicing = impl_.get();
     for (int batch = 0; batch < MAX_BATCHES_PER_SERVICE; ++batch) {
@@ -679,6 +672,14 @@ void ServerHost::Service(int timeoutMs) {
     }
     servicing = outer;
     impl_->service.Tick(now);
+    if (impl_->ws) {
+        // The WebSocket side, like one ENet batch, once the service knows the time (a peer's
+        // time to say Hello counts from it).
+        impl_->received = 0;
+        const double readAt = Now();
+        impl_->ws->Service();
+        if (impl_->received > 0) impl_->pending.push_back({readAt, impl_->received});
+    }
     impl_->CloseOffenders();
     impl_->ForceClosed(now);
     impl_->Sweep(now);

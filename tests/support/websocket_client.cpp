@@ -82,6 +82,8 @@ struct WebSocketClient::Impl {
     }
 
     std::string origin;
+    std::string originHost;  // the origin without its scheme, as the library takes it
+    std::string host;
     lws_context* context = nullptr;
     lws* wsi = nullptr;
     bool open = false;
@@ -122,11 +124,15 @@ WebSocketClient::ConnectResult WebSocketClient::Connect(const std::string& host,
     if (!impl_->context) return ConnectResult::Failed;
     lws_client_connect_info c{};
     c.context = impl_->context;
-    c.address = host.c_str();
     c.port = port;
     c.path = "/";
-    c.host = host.c_str();
-    c.origin = impl_->origin.empty() ? nullptr : impl_->origin.c_str();
+    // The library writes "http://" before the origin it is given.
+    impl_->originHost = impl_->origin;
+    if (impl_->originHost.rfind("http://", 0) == 0) impl_->originHost.erase(0, 7);
+    impl_->host = host;
+    c.address = impl_->host.c_str();
+    c.host = impl_->host.c_str();
+    c.origin = impl_->originHost.empty() ? nullptr : impl_->originHost.c_str();
     c.protocol = nullptr;
     c.pwsi = &impl_->wsi;
     if (!lws_client_connect_via_info(&c)) {

@@ -12,7 +12,7 @@ namespace test {
 
 class WebSocketClient final : public platform::net::ClientTransport {
   public:
-    // origin: the Origin header the handshake carries (none when empty).
+    // origin: the Origin header the handshake carries (none when empty; http:// origins only).
     explicit WebSocketClient(std::string origin = "");
     ~WebSocketClient() override;
 
