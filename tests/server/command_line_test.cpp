@@ -11,12 +11,32 @@ TEST(CommandLineTest, ReadsEveryOptionWithDefaultsForTheRest) {
     EXPECT_EQ(none->options.port, 7777);
     EXPECT_EQ(none->options.bind, "127.0.0.1");
     EXPECT_EQ(none->options.limits.rejoinGraceSeconds, 20u);
+    EXPECT_EQ(none->options.wsPort, -1);  // no WebSocket listener unless asked
+    EXPECT_EQ(none->options.wsOrigin, "");
 
-    auto all = ParseCommandLine(
-        {"--port", "9000", "--bind", "0.0.0.0", "--max-rooms", "12", "--rejoin-grace", "0",
-         "--max-per-address", "4", "--max-pending-per-address", "2", "--max-queued-bytes", "100000",
-         "--memory-budget", "64", "--log-level", "warning"},
-        error);
+    auto all = ParseCommandLine({"--port",
+                                 "9000",
+                                 "--bind",
+                                 "0.0.0.0",
+                                 "--max-rooms",
+                                 "12",
+                                 "--rejoin-grace",
+                                 "0",
+                                 "--max-per-address",
+                                 "4",
+                                 "--max-pending-per-address",
+                                 "2",
+                                 "--max-queued-bytes",
+                                 "100000",
+                                 "--memory-budget",
+                                 "64",
+                                 "--log-level",
+                                 "warning",
+                                 "--ws-port",
+                                 "7780",
+                                 "--ws-origin",
+                                 "https://play.example"},
+                                error);
     ASSERT_TRUE(all) << error;
     EXPECT_EQ(all->options.port, 9000);
     EXPECT_EQ(all->options.bind, "0.0.0.0");
@@ -27,6 +47,8 @@ TEST(CommandLineTest, ReadsEveryOptionWithDefaultsForTheRest) {
     EXPECT_EQ(all->options.maxQueuedBytesPerPeer, 100000u);
     EXPECT_EQ(all->options.limits.memoryBudgetBytes, size_t{64} * 1024 * 1024);
     EXPECT_EQ(all->logLevel, platform::LogLevel::Warning);
+    EXPECT_EQ(all->options.wsPort, 7780);
+    EXPECT_EQ(all->options.wsOrigin, "https://play.example");
 }
 
 TEST(CommandLineTest, RefusesBadOptionsWithAReason) {
@@ -44,6 +66,8 @@ TEST(CommandLineTest, RefusesBadOptionsWithAReason) {
         {{"--max-per-address", "0"}, "--max-per-address takes 1 to 4091"},
         {{"--max-queued-bytes", "10"}, "--max-queued-bytes takes 65536"},
         {{"--memory-budget", "x"}, "--memory-budget takes 16 to"},
+        {{"--ws-port", "-1"}, "--ws-port takes 0 to 65535"},
+        {{"--ws-origin"}, "--ws-origin needs a value"},
         {{"--verbose"}, "unknown option: --verbose"},
     };
     for (const Case& c : cases) {
