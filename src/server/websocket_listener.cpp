@@ -216,7 +216,7 @@ struct WebSocketListener::Impl {
             lws* wsi = lws_adopt_socket_vhost(vhost, fd);
             if (!wsi) {
                 // The library closes a socket it could not adopt.
-                Unpend(address);
+                if (under == 0) pending.erase(address);
                 continue;
             }
             ++under;
