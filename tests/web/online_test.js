@@ -1,11 +1,13 @@
 // Online from the browser: starts homeward-server with a WebSocket port, then a robot in headless
 // chromium (over WebSocket) and a headless desktop robot (over ENet) quick-match on it; both must
 // print the same result line (order, turns and boardHash). Then a page given a server nobody
-// answers on must say so, as the desktop does, and end.
+// answers on must say so, as the desktop does, and end; and one whose server sends a message the
+// decoder throws on must log it and end, not abort.
 //
 //   node online_test.js HOMEWARD HOMEWARD_SERVER [--speed X] [--timeout SECONDS]
 "use strict";
 
+const crypto = require("crypto");
 const fs = require("fs");
 const http = require("http");
 const os = require("os");
@@ -42,6 +44,25 @@ function serve() {
     fs.createReadStream(file).pipe(res);
   });
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
+}
+
+// The smallest WebSocket peer that lies: it takes the page's handshake and sends one binary
+// message that is no protocol message (a fixture for the page's side only; the service's
+// WebSocket side is the library's).
+function liarService() {
+  const server = http.createServer((req, res) => { res.writeHead(404); res.end(); });
+  server.on("upgrade", (req, socket) => {
+    const accept = crypto.createHash("sha1")
+      .update(req.headers["sec-websocket-key"] + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11")
+      .digest("base64");
+    socket.write("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n" +
+                 `Connection: Upgrade\r\nSec-WebSocket-Accept: ${accept}\r\n\r\n`);
+    socket.write(Buffer.from([0x82, 0x02, 0x93, 0x01]));  // binary, 2 bytes: [1, ... cut short
+    socket.on("data", () => {});
+    socket.on("error", () => {});
+  });
+  return new Promise((resolve) =>
+    server.listen(0, "127.0.0.1", () => resolve({ server, port: server.address().port })));
 }
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -175,6 +196,22 @@ async function main() {
     } else {
       console.log(`online test: without a service the page said "${said}" ` +
                   `(exit status ${lonely.status})`);
+    }
+
+    // A service that answers with a message the decoder throws on (a msgpack array cut short):
+    // the page must log it and end as the desktop does, not abort.
+    const liar = await liarService();
+    const fooled = await runPage(browser, base,
+                                 `play=online&players=2&autoplay=1&server=127.0.0.1:${liar.port}`, 60);
+    liar.server.close();
+    const bad = fooled.lines.find((l) => l.includes("The room service sent a bad message"));
+    const crashed = fooled.errors.concat(fooled.lines).find((l) => /abort|RuntimeError|page error/i.test(l));
+    if (!bad || crashed || fooled.status === undefined) {
+      fail(`a malformed message was not handled (status ${fooled.status}` +
+           `${crashed ? ", " + crashed : ""}); the console's last lines:\n  ` +
+           fooled.lines.slice(-10).join("\n  "));
+    } else {
+      console.log(`online test: a malformed message: "${bad}" (exit status ${fooled.status})`);
     }
   } finally {
     await browser.close();
