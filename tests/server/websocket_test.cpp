@@ -205,6 +205,16 @@ TEST_F(WebSocketHostTest, APlainHttpRequestIsTurnedAway) {
     EXPECT_EQ(host->ConnectionCount(), 0u);
 }
 
+TEST_F(WebSocketHostTest, APeerThatAnswersNoPingIsDroppedAfterThePeerTimeOut) {
+    // The fixture's peer time-out is a second: pinged after one idle second, dropped after two.
+    auto quiet = ConnectWs(true);
+    ASSERT_TRUE(quiet);
+    quiet->client.SetReading(false);  // it reads nothing, so it answers no ping
+    PumpFor(0.8);
+    EXPECT_EQ(host->ConnectionCount(), 1u);
+    EXPECT_TRUE(PumpUntil([&] { return host->ConnectionCount() == 0; }, 5.0));
+}
+
 class WebSocketSlowReaderTest : public WebSocketHostTest {
   protected:
     void Configure(server::ServerOptions& options) override {
