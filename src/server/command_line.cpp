@@ -19,7 +19,8 @@ const char* Usage() {
            "[--rejoin-grace S]\n"
            "       [--max-per-address N] [--max-pending-per-address N] [--max-queued-bytes B]\n"
            "       [--memory-budget MB] [--log-level info|warning|error] [--stats-every S]\n"
-           "       [--metrics-port P] [--drain-seconds S] [--threads N]\n"
+           "       [--metrics-port P] [--drain-seconds S] [--threads N] [--ws-port P]\n"
+           "       [--ws-origin ORIGIN]\n"
            "  --rejoin-grace S  seconds a dropped member's seat is held for it to rejoin "
            "(default 20; 0: off)\n"
            "  --max-per-address N  connections from one address at once (default 32)\n"
@@ -33,7 +34,11 @@ const char* Usage() {
            "  --drain-seconds S  after SIGTERM, wait up to S seconds for the rooms to empty "
            "(default 30)\n"
            "  --threads N  room hosts on threads of their own behind a lobby front on the "
-           "port, on the ports after it (default: one per core; 1: one host, no front)\n";
+           "port, on the ports after it (default: one per core; 1: one host, no front)\n"
+           "  --ws-port P  also take WebSocket connections (the browser's) on TCP port P of the "
+           "bind address, the room hosts on the ports after it (default: none)\n"
+           "  --ws-origin ORIGIN  accept only WebSocket handshakes from this Origin, e.g. "
+           "https://play.example (default: any)\n";
 }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
@@ -49,7 +54,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             a != "--max-per-address" && a != "--max-pending-per-address" &&
             a != "--max-queued-bytes" && a != "--memory-budget" && a != "--log-level" &&
             a != "--stats-every" && a != "--metrics-port" && a != "--drain-seconds" &&
-            a != "--threads") {
+            a != "--threads" && a != "--ws-port" && a != "--ws-origin") {
             error = "unknown option: " + a;
             return std::nullopt;
         }
@@ -127,6 +132,14 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 return std::nullopt;
             }
             c.threads = static_cast<int>(n);
+        } else if (a == "--ws-port") {
+            if (!ParseInt(v, 0, 65535, n)) {
+                error = "--ws-port takes 0 to 65535, not " + v;
+                return std::nullopt;
+            }
+            c.options.wsPort = static_cast<int>(n);
+        } else if (a == "--ws-origin") {
+            c.options.wsOrigin = v;
         } else {
             if (v == "info") {
                 c.logLevel = platform::LogLevel::Info;

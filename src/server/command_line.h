@@ -25,7 +25,7 @@ struct CommandLine {
 // Reads `[--port 7777] [--bind 127.0.0.1] [--max-rooms N] [--rejoin-grace S]
 // [--max-per-address N] [--max-pending-per-address N] [--max-queued-bytes B] [--memory-budget MB]
 // [--log-level info|warning|error] [--stats-every S] [--metrics-port P] [--drain-seconds S]
-// [--threads N]`
+// [--threads N] [--ws-port P] [--ws-origin ORIGIN]`
 // (and --help); none on a bad option, with the reason in error.
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
                                             std::string& error);

@@ -42,12 +42,17 @@ bool HostGroup::Start(const ServerOptions& options, int hosts, std::string& erro
         return false;
     }
     stop_.store(false);
-    std::vector<uint16_t> ports;
+    if (options.wsPort > 0 && options.wsPort + hosts > 65535) {
+        error = "the WebSocket ports after " + std::to_string(options.wsPort) + " run out";
+        return false;
+    }
+    std::vector<uint16_t> ports, wsPorts;
     for (int i = 0; i < hosts; ++i) {
         auto slot = std::make_unique<Slot>(i);
         AttachLog(slot->log, "room host " + std::to_string(i) + ": ");
         ServerOptions o = options;
         o.port = options.port == 0 ? 0 : static_cast<uint16_t>(options.port + 1 + i);
+        if (options.wsPort > 0) o.wsPort = options.wsPort + 1 + i;
         slot->host = std::make_unique<ServerHost>(o, slot->log);
         if (!slot->host->Start(error)) {
             hosts_.clear();
@@ -55,6 +60,7 @@ bool HostGroup::Start(const ServerOptions& options, int hosts, std::string& erro
         }
         slot->port = slot->host->port();
         ports.push_back(slot->port);
+        if (options.wsPort >= 0) wsPorts.push_back(slot->host->wsPort());
         GroupRole role;
         role.directory = &directory_;
         role.tickets = &tickets_;
@@ -74,6 +80,7 @@ bool HostGroup::Start(const ServerOptions& options, int hosts, std::string& erro
     role.directory = &directory_;
     role.tickets = &tickets_;
     role.hostPorts = ports;
+    role.hostWsPorts = wsPorts;
     role.advertisedHost = advertisedHost;
     role.hostAlive = [this](int host) { return HostAlive(host); };
     front_->service().JoinGroup(role);

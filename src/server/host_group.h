@@ -42,6 +42,8 @@ class HostGroup {
     void Stop();
 
     uint16_t port() const { return frontPort_; }
+    // The front's WebSocket port (0 without one).
+    uint16_t wsPort() const { return front_ ? front_->wsPort() : 0; }
     int hostCount() const { return static_cast<int>(hosts_.size()); }
     uint16_t hostPort(int host) const;
     bool HostAlive(int host) const;

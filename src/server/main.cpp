@@ -141,6 +141,10 @@ int main(int argc, char** argv) {
                  std::to_string(group.port()) + " (protocol version " +
                  std::to_string(platform::net::wire::PROTOCOL_VERSION) + "; " +
                  std::to_string(hosts) + " room hosts on ports " + ports + ")");
+        if (command->options.wsPort >= 0) {
+            log.Info("WebSocket connections on ws://" + command->options.bind + ":" +
+                     std::to_string(group.wsPort()) + "/ (and on each room host)");
+        }
         Served served;
         served.readStats = [&group] { return group.ReadStats(); };
         served.beginDrain = [&group](int seconds) { group.BeginDrain(seconds, DRAIN_NOTICE); };
@@ -167,6 +171,10 @@ int main(int argc, char** argv) {
     log.Info("homeward-server listening on " + command->options.bind + ":" +
              std::to_string(host.port()) + " (protocol version " +
              std::to_string(platform::net::wire::PROTOCOL_VERSION) + ")");
+    if (command->options.wsPort >= 0) {
+        log.Info("WebSocket connections on ws://" + command->options.bind + ":" +
+                 std::to_string(host.wsPort()) + "/");
+    }
     Served served;
     served.readStats = [&host] {
         return std::vector<server::HostStats::Snapshot>{host.stats().Read()};

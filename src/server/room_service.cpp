@@ -923,7 +923,16 @@ void RoomService::FrontRequest(Peer& p, Operation op, const std::string& name,
     r.operation = op;
     r.name = grant.room;
     r.host = group_.advertisedHost;
-    r.port = group_.hostPorts[static_cast<size_t>(grant.host)];
+    // A browser can only follow to a host's WebSocket port.
+    const auto h = static_cast<size_t>(grant.host);
+    if (transport_.IsWebSocketPeer(p.id)) {
+        if (h >= group_.hostWsPorts.size()) {
+            return Fail(p, op, ErrorCode::InvalidRequest, "the room hosts take no WebSocket");
+        }
+        r.port = group_.hostWsPorts[h];
+    } else {
+        r.port = group_.hostPorts[h];
+    }
     r.ticket = group_.tickets->Issue(grant, now_);
     log_.Info(Describe(p) + " is sent to room host " + std::to_string(grant.host) + " for room '" +
               wire::Printable(grant.room) + "'");

@@ -37,6 +37,8 @@ class Transport {
     virtual void Close(PeerId peer) = 0;
     // Bytes the transport holds for the service's peers (what waits to be sent to them).
     virtual size_t HeldBytes() const { return 0; }
+    // Whether a peer came over WebSocket (the browser's way), which a redirect must keep to.
+    virtual bool IsWebSocketPeer(PeerId) const { return false; }
 };
 
 // What the service has handled since it started, for its operators.
@@ -95,6 +97,8 @@ struct GroupRole {
     // The front: the room hosts' ports by number, the host name clients are sent to (empty: the
     // one they reached the front at), and whether a host still runs.
     std::vector<uint16_t> hostPorts;
+    // The room hosts' WebSocket ports by number (empty: they take none).
+    std::vector<uint16_t> hostWsPorts;
     std::string advertisedHost;
     std::function<bool(int host)> hostAlive;
     // Seconds a host's directory entries live unless written again (a third of it apart).

@@ -9,9 +9,11 @@
 
 #include <enet/enet.h>
 #include <enet/protocol.h>
+#include <poll.h>
 
 #include "platform/net/enet_runtime.h"
 #include "server/service_stats.h"
+#include "server/websocket_listener.h"
 
 namespace server {
 
@@ -129,7 +131,7 @@ double Now() {
 
 }  // namespace
 
-struct ServerHost::Impl final : Transport {
+struct ServerHost::Impl final : Transport, WebSocketListener::Events {
     struct Backlog {
         size_t bytes = 0;  // waiting to be sent to the peer, at most (see Queued)
         bool lagging = false;
@@ -149,7 +151,9 @@ struct ServerHost::Impl final : Transport {
         // One packet for all recipients: ENet counts its references and frees it once sent.
         for (PeerId id : to) {
             auto it = peers.find(id);
-            if (it != peers.end() && enet_peer_send(it->second, 0, packet) == 0) {
+            if (it == peers.end()) {
+                if (ws) ws->Send(id, bytes);
+            } else if (enet_peer_send(it->second, 0, packet) == 0) {
                 queued = true;
                 Queued(id, it->second, bytes.size());
             }
@@ -157,7 +161,8 @@ struct ServerHost::Impl final : Transport {
         if (packet->referenceCount == 0) enet_packet_destroy(packet);
     }
 
-    size_t HeldBytes() const override { return backlogTotal; }
+    size_t HeldBytes() const override { return backlogTotal + (ws ? ws->QueuedBytes() : 0); }
+    bool IsWebSocketPeer(PeerId id) const override { return ws && ws->Has(id); }
 
     // Counts what was queued for a peer: an upper bound until it is measured again. A peer
     // measured over its cap is closed once the service is between messages.
@@ -185,6 +190,8 @@ struct ServerHost::Impl final : Transport {
     // ENet's limit. Done between the service's messages, never inside one.
     void CloseOffenders() {
         for (size_t i = 0; i < lagging.size(); ++i) {
+            // Over WebSocket the reason goes first, not after what the peer did not read.
+            if (ws) ws->DropQueued(lagging[i]);
             service.ClosePeer(lagging[i], wire::CloseCode::Flood,
                               "more than " + std::to_string(options.maxQueuedBytesPerPeer) +
                                   " bytes wait to be sent to it: it reads too slowly");
@@ -306,7 +313,10 @@ struct ServerHost::Impl final : Transport {
         if (!packet) return;
         for (PeerId id : to) {
             auto it = peers.find(id);
-            if (it == peers.end()) continue;
+            if (it == peers.end()) {
+                if (ws) ws->Send(id, bytes);  // a WebSocket peer: reliable, in order
+                continue;
+            }
             // A peer with one channel would not take it there; it gets it the safe way.
             const uint8_t channel = it->second->channelCount > wire::LATEST_CHANNEL
                                         ? wire::LATEST_CHANNEL
@@ -324,7 +334,10 @@ struct ServerHost::Impl final : Transport {
 
     void Close(PeerId id) override {
         auto it = peers.find(id);
-        if (it == peers.end()) return;
+        if (it == peers.end()) {
+            if (ws) ws->Close(id);
+            return;
+        }
         enet_peer_disconnect_later(it->second, 0);
         queued = true;
         closing.push_back({id, Now() + CLOSE_GRACE_SECONDS});
@@ -333,7 +346,7 @@ struct ServerHost::Impl final : Transport {
     void HandleEvent(const ENetEvent& ev, double now) {
         switch (ev.type) {
             case ENET_EVENT_TYPE_CONNECT: {
-                if (static_cast<int>(peers.size()) >= options.maxPeers) {
+                if (static_cast<int>(AllPeers()) >= options.maxPeers) {
                     Refuse(ev.peer, now);
                     break;
                 }
@@ -383,6 +396,57 @@ struct ServerHost::Impl final : Transport {
         }
     }
 
+    size_t AllPeers() const { return peers.size() + (ws ? ws->ConnectionCount() : 0); }
+
+    // A WebSocket connection is held to the same limits as an ENet one, and its id comes from
+    // the same counter, so the room service cannot tell them apart.
+    PeerId Opened(uint32_t address, wire::Bytes& refusal) override {
+        const char* reason = nullptr;
+        if (static_cast<int>(AllPeers()) >= options.maxPeers) {
+            reason = SERVER_FULL_REASON;
+        } else if (perAddress[address] >= options.maxPeersPerAddress) {
+            reason = ADDRESS_FULL_REASON;
+        }
+        if (reason) {
+            if (perAddress[address] == 0) perAddress.erase(address);
+            refusal = wire::Encode(wire::Closing{wire::CloseCode::ServerFull, reason});
+            return 0;
+        }
+        ++perAddress[address];
+        const PeerId id = nextId++;
+        service.Connected(id);
+        return id;
+    }
+    void Message(PeerId id, std::span<const uint8_t> bytes) override {
+        service.Received(id, bytes, Now());
+        ++received;
+        CloseOffenders();
+    }
+    void Malformed(PeerId id, const std::string& reason) override {
+        service.ClosePeer(id, wire::CloseCode::ProtocolError, reason);
+    }
+    void Lagging(PeerId id) override { lagging.push_back(id); }
+    void Closed(PeerId id, uint32_t address) override {
+        if (auto a = perAddress.find(address); a != perAddress.end() && --a->second <= 0) {
+            perAddress.erase(a);
+        }
+        service.Disconnected(id, Now());
+    }
+
+    // Waits up to timeoutMs for a datagram or for anything on the WebSocket sockets.
+    void Wait(int timeoutMs) {
+        if (!ws) {
+            enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE | ENET_SOCKET_WAIT_INTERRUPT;
+            enet_socket_wait(host->socket, &condition, static_cast<enet_uint32>(timeoutMs));
+            return;
+        }
+        if (ws->HasOutput()) return;
+        pollFds.clear();
+        pollFds.push_back({static_cast<int>(host->socket), POLLIN, 0});
+        ws->AddPollFds(pollFds);
+        ::poll(pollFds.data(), pollFds.size(), timeoutMs);
+    }
+
     // A connection over the limit: told so and closed, never seen by the room service.
     void Refuse(ENetPeer* peer, double now, const char* reason = SERVER_FULL_REASON) {
         peer->data = nullptr;
@@ -420,7 +484,7 @@ struct ServerHost::Impl final : Transport {
             enet_peer_reset(refused[i].peer);
             refused.erase(refused.begin() + static_cast<std::ptrdiff_t>(i));
         }
-        if (fullReported && static_cast<int>(peers.size()) < options.maxPeers) {
+        if (fullReported && static_cast<int>(AllPeers()) < options.maxPeers) {
             fullReported = false;  // said again the next time it fills up
         }
         for (size_t i = 0; i < closing.size();) {
@@ -454,6 +518,8 @@ struct ServerHost::Impl final : Transport {
     RoomService service;
     ENetHost* host = nullptr;
     std::unordered_map<PeerId, ENetPeer*> peers;
+    std::unique_ptr<WebSocketListener> ws;  // when the options ask for one
+    std::vector<pollfd> pollFds;
     std::vector<Closing> closing;
     std::vector<Refused> refused;
     bool fullReported = false;                        // the log has said the service is full
@@ -501,7 +567,7 @@ struct ServerHost::Impl final : Transport {
         nextGauges = now + 0.1;
         stats.rooms.store(service.RoomCount(), r);
         stats.members.store(service.MemberCount(), r);
-        stats.connections.store(peers.size(), r);
+        stats.connections.store(AllPeers(), r);
         stats.draining.store(service.draining(), r);
         if (now < nextDrops) return;
         nextDrops = now + 1.0;
@@ -544,7 +610,26 @@ bool ServerHost::Start(std::string& error) {
     impl_->host->intercept = [](ENetHost* h, ENetEvent*) {
         return servicing ? static_cast<Impl*>(servicing)->Intercept(h) : 0;
     };
+    if (impl_->options.wsPort >= 0) {
+        WebSocketOptions wo;
+        wo.bind = impl_->options.bind;
+        wo.port = static_cast<uint16_t>(impl_->options.wsPort);
+        wo.origin = impl_->options.wsOrigin;
+        wo.maxQueuedBytes = impl_->options.maxQueuedBytesPerPeer;
+        wo.maxPendingPerAddress = impl_->options.maxPendingPerAddress;
+        wo.pendingTimeoutMs = impl_->options.pendingTimeoutMs;
+        wo.peerTimeoutMs = impl_->options.peerTimeoutMs;
+        impl_->ws = std::make_unique<WebSocketListener>(wo, *impl_, impl_->log);
+        if (!impl_->ws->Start(error)) {
+            impl_->ws.reset();
+            return false;
+        }
+    }
     return true;
+}
+
+uint16_t ServerHost::wsPort() const {
+    return impl_->ws ? impl_->ws->port() : 0;
 }
 
 uint16_t ServerHost::port() const {
@@ -563,11 +648,9 @@ void ServerHost::Service(int timeoutMs) {
     // socket (and only when nothing waits to go out), the events of a call are drained without
     // further calls, and the next call's first pass sends what they queued. The calls go on while
     // datagrams come in, as long as the cap allows.
-    if (timeoutMs > 0 && !impl_->queued) {
-        enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE | ENET_SOCKET_WAIT_INTERRUPT;
-        enet_socket_wait(host->socket, &condition, static_cast<enet_uint32>(timeoutMs));
-    }
+    if (timeoutMs > 0 && !impl_->queued) impl_->Wait(timeoutMs);
     double now = Now();
+
     void* const outer = servicing;
     servicing = impl_.get();
     for (int batch = 0; batch < MAX_BATCHES_PER_SERVICE; ++batch) {
@@ -590,6 +673,14 @@ void ServerHost::Service(int timeoutMs) {
     }
     servicing = outer;
     impl_->service.Tick(now);
+    if (impl_->ws) {
+        // The WebSocket side, like one ENet batch, once the service knows the time (a peer's
+        // time to say Hello counts from it).
+        impl_->received = 0;
+        const double readAt = Now();
+        impl_->ws->Service();
+        if (impl_->received > 0) impl_->pending.push_back({readAt, impl_->received});
+    }
     impl_->CloseOffenders();
     impl_->ForceClosed(now);
     impl_->Sweep(now);
@@ -597,6 +688,7 @@ void ServerHost::Service(int timeoutMs) {
         impl_->queued = false;
         enet_host_flush(host);
     }
+    if (impl_->ws && impl_->ws->HasOutput()) impl_->ws->Service();  // what this call queued
     now = Now();
     impl_->Sent(now);
     impl_->Publish(now);
@@ -627,7 +719,8 @@ void ServerHost::Stop() {
     if (!impl_->host) return;
     impl_->service.Shutdown();
     double end = Now() + 1.0;
-    while (!impl_->peers.empty() && Now() < end) Service(10);
+    while (impl_->AllPeers() > 0 && Now() < end) Service(10);
+    if (impl_->ws) impl_->ws->CloseAll();
     for (auto& [id, peer] : impl_->peers) {
         peer->data = nullptr;
         enet_peer_reset(peer);
@@ -647,7 +740,7 @@ RoomService& ServerHost::service() {
 }
 
 size_t ServerHost::ConnectionCount() const {
-    return impl_->peers.size();
+    return impl_->AllPeers();
 }
 
 ServerHost::Traffic ServerHost::traffic() const {

@@ -31,11 +31,17 @@ struct ServerOptions {
     // Bytes that may wait to be sent to one peer (queued or unacknowledged, with ENet's records
     // for them); a peer that reads too slowly to stay under it is closed.
     size_t maxQueuedBytesPerPeer = 4 * 1024 * 1024;
+    // WebSocket connections on this TCP port of the bind address, served beside the ENet ones
+    // by the same room service: -1 none, 0 any free port (see ServerHost::wsPort).
+    int wsPort = -1;
+    // The Origin header a WebSocket connection must carry; empty: any.
+    std::string wsOrigin;
     ServiceLimits limits;
 };
 
-// The room service on an ENet host: accepts peers, feeds their packets to the RoomService and
-// sends its answers. Everything runs on the thread that calls Service.
+// The room service on an ENet host (and, when asked, a WebSocket listener): accepts peers, feeds
+// their packets to the RoomService and sends its answers. Everything runs on the thread that calls
+// Service.
 class ServerHost {
   public:
     ServerHost(ServerOptions options, platform::Log& log);
@@ -47,6 +53,8 @@ class ServerHost {
     bool Start(std::string& error);
     // The port it listens on (the one chosen when the options said 0).
     uint16_t port() const;
+    // The WebSocket port, or 0 when there is none.
+    uint16_t wsPort() const;
     // Handles everything that has arrived, waiting up to timeoutMs for the first event, and sends
     // what is due.
     void Service(int timeoutMs);

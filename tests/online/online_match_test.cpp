@@ -25,6 +25,7 @@
 #include "scenes/match_scene.h"
 #include "scenes/scene_registry.h"
 #include "services/ads_manager.h"
+#include "support/websocket_client.h"
 #include "ui/main_menu_ui.h"
 #include "ui/pause_menu_ui.h"
 
@@ -329,6 +330,32 @@ class OnlineMatchOverEnetTest : public OnlineMatchTest {
 
 TEST_F(OnlineMatchOverEnetTest, TwoDevicesSeeTheSameMatch) {
     PlayWholeMatch(2);
+}
+
+// One device over WebSocket (as the page plays), the other over ENet, on the same service.
+class OnlineMatchOverWebSocketTest : public OnlineMatchOverEnetTest {
+  protected:
+    void ConfigureServer(server::ServerOptions& options) override {
+        OnlineMatchOverEnetTest::ConfigureServer(options);
+        options.wsPort = 0;
+    }
+    void SetUp() override {
+        OnlineMatchOverEnetTest::SetUp();
+        adjustSettings = [this](NetworkSettings& s, size_t index) {
+            if (index != 1) return;
+            s.port = host->wsPort();
+            s.makeTransport = [this](Device&) {
+                ++webSocketTransports;
+                return std::make_unique<test::WebSocketClient>();
+            };
+        };
+    }
+    int webSocketTransports = 0;
+};
+
+TEST_F(OnlineMatchOverWebSocketTest, AWebSocketDeviceAndAnEnetDeviceSeeTheSameMatch) {
+    PlayWholeMatch(2);
+    EXPECT_GE(webSocketTransports, 1);
 }
 
 // What every device refuses by itself, shown with a room service that does not referee (the

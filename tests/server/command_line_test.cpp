@@ -12,6 +12,8 @@ TEST(CommandLineTest, ReadsEveryOptionWithDefaultsForTheRest) {
     EXPECT_EQ(none->options.bind, "127.0.0.1");
     EXPECT_EQ(none->options.limits.rejoinGraceSeconds, 20u);
     EXPECT_EQ(none->threads, 0) << "one room host per core";
+    EXPECT_EQ(none->options.wsPort, -1);  // no WebSocket listener unless asked
+    EXPECT_EQ(none->options.wsOrigin, "");
 
     auto all = ParseCommandLine({"--port",
                                  "9000",
@@ -32,7 +34,11 @@ TEST(CommandLineTest, ReadsEveryOptionWithDefaultsForTheRest) {
                                  "--log-level",
                                  "warning",
                                  "--threads",
-                                 "3"},
+                                 "3",
+                                 "--ws-port",
+                                 "7780",
+                                 "--ws-origin",
+                                 "https://play.example"},
                                 error);
     ASSERT_TRUE(all) << error;
     EXPECT_EQ(all->options.port, 9000);
@@ -45,6 +51,8 @@ TEST(CommandLineTest, ReadsEveryOptionWithDefaultsForTheRest) {
     EXPECT_EQ(all->options.limits.memoryBudgetBytes, size_t{64} * 1024 * 1024);
     EXPECT_EQ(all->logLevel, platform::LogLevel::Warning);
     EXPECT_EQ(all->threads, 3);
+    EXPECT_EQ(all->options.wsPort, 7780);
+    EXPECT_EQ(all->options.wsOrigin, "https://play.example");
 }
 
 TEST(CommandLineTest, RefusesBadOptionsWithAReason) {
@@ -62,6 +70,8 @@ TEST(CommandLineTest, RefusesBadOptionsWithAReason) {
         {{"--max-per-address", "0"}, "--max-per-address takes 1 to 4091"},
         {{"--max-queued-bytes", "10"}, "--max-queued-bytes takes 65536"},
         {{"--memory-budget", "x"}, "--memory-budget takes 16 to"},
+        {{"--ws-port", "-1"}, "--ws-port takes 0 to 65535"},
+        {{"--ws-origin"}, "--ws-origin needs a value"},
         {{"--verbose"}, "unknown option: --verbose"},
         {{"--threads", "0"}, "--threads takes 1 to 256"},
     };

@@ -114,6 +114,8 @@ class NetFixture : public ::testing::Test {
         network.reset();
     }
     virtual bool RealNetwork() const { return false; }
+    // Changes the settings a member connects with (by its index), e.g. its transport.
+    std::function<void(platform::net::NetworkSettings&, size_t)> adjustSettings;
     virtual void ConfigureServer(server::ServerOptions&) {}
 
     platform::net::NetworkSettings Settings() const {
@@ -136,7 +138,9 @@ class NetFixture : public ::testing::Test {
         m->client->AddCallbackTarget(&m->recorder);
         m->client->SetNickName(nick);
         m->client->automaticallySyncScene = true;
-        EXPECT_TRUE(m->client->ConnectUsingSettings(Settings()));
+        platform::net::NetworkSettings settings = Settings();
+        if (adjustSettings) adjustSettings(settings, members.size());
+        EXPECT_TRUE(m->client->ConnectUsingSettings(settings));
         Member& ref = *m;
         members.push_back(std::move(m));
         EXPECT_TRUE(PumpUntil([&] { return ref.client->IsConnected(); }))
