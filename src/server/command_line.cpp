@@ -20,6 +20,7 @@ const char* Usage() {
            "       [--max-per-address N] [--max-pending-per-address N] [--max-queued-bytes B]\n"
            "       [--memory-budget MB] [--log-level info|warning|error] [--stats-every S]\n"
            "       [--metrics-port P] [--drain-seconds S] [--threads N]\n"
+           "       [--directory redis://HOST:PORT --advertise HOST]\n"
            "  --rejoin-grace S  seconds a dropped member's seat is held for it to rejoin "
            "(default 20; 0: off)\n"
            "  --max-per-address N  connections from one address at once (default 32)\n"
@@ -33,7 +34,11 @@ const char* Usage() {
            "  --drain-seconds S  after SIGTERM, wait up to S seconds for the rooms to empty "
            "(default 30)\n"
            "  --threads N  room hosts on threads of their own behind a lobby front on the "
-           "port, on the ports after it (default: one per core; 1: one host, no front)\n";
+           "port, on the ports after it (default: one per core; 1: one host, no front)\n"
+           "  --directory redis://HOST:PORT  share the room directory with the other machines "
+           "of a fleet in that Redis server\n"
+           "  --advertise HOST  where the other machines send players to this one's room hosts "
+           "(needed with --directory)\n";
 }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
@@ -49,7 +54,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             a != "--max-per-address" && a != "--max-pending-per-address" &&
             a != "--max-queued-bytes" && a != "--memory-budget" && a != "--log-level" &&
             a != "--stats-every" && a != "--metrics-port" && a != "--drain-seconds" &&
-            a != "--threads") {
+            a != "--threads" && a != "--directory" && a != "--advertise") {
             error = "unknown option: " + a;
             return std::nullopt;
         }
@@ -127,6 +132,18 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 return std::nullopt;
             }
             c.threads = static_cast<int>(n);
+        } else if (a == "--directory") {
+            if (v.rfind("redis://", 0) != 0) {
+                error = "--directory takes redis://HOST:PORT, not " + v;
+                return std::nullopt;
+            }
+            c.directory = v;
+        } else if (a == "--advertise") {
+            if (v.empty() || v.size() > 255) {
+                error = "--advertise takes a host name or address";
+                return std::nullopt;
+            }
+            c.advertise = v;
         } else {
             if (v == "info") {
                 c.logLevel = platform::LogLevel::Info;
@@ -139,6 +156,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 return std::nullopt;
             }
         }
+    }
+    if (!c.directory.empty() && c.advertise.empty()) {
+        error = "--directory needs --advertise HOST: where other machines send players";
+        return std::nullopt;
     }
     return c;
 }

@@ -825,7 +825,9 @@ bool RoomService::RouteInGroup(Peer& p, const wire::Message& m) {
 }
 
 int RoomService::LeastLoadedHost() {
-    const int hosts = static_cast<int>(group_.hostPorts.size());
+    // Rooms are made on this machine's hosts; other machines' rooms are only joined.
+    const int own = static_cast<int>(group_.hostPorts.size());
+    const int hosts = group_.directory->HostSlots(own);
     std::vector<long> load(static_cast<size_t>(hosts), 0);
     std::string why;
     group_.directory->Visit(now_, [&](const DirectoryEntry& e) {
@@ -835,7 +837,7 @@ int RoomService::LeastLoadedHost() {
         return true;
     });
     int best = -1;
-    for (int h = 0; h < hosts; ++h) {
+    for (int h = 0; h < own; ++h) {
         if (group_.hostAlive && !group_.hostAlive(h)) continue;
         if (best < 0 || load[static_cast<size_t>(h)] < load[static_cast<size_t>(best)]) best = h;
     }
@@ -848,7 +850,8 @@ void RoomService::FrontRequest(Peer& p, Operation op, const std::string& name,
     if (draining_ && (op == Operation::CreateRoom || op == Operation::JoinRandomRoom)) {
         return Fail(p, op, ErrorCode::ServiceClosing, SERVICE_CLOSING_REASON);
     }
-    const int hosts = static_cast<int>(group_.hostPorts.size());
+    const int own = static_cast<int>(group_.hostPorts.size());
+    const int hosts = group_.directory->HostSlots(own);
     std::string why;
     TicketGrant grant;
     grant.operation = op;
@@ -921,7 +924,17 @@ void RoomService::FrontRequest(Peer& p, Operation op, const std::string& name,
     r.operation = op;
     r.name = grant.room;
     r.host = group_.advertisedHost;
-    r.port = group_.hostPorts[static_cast<size_t>(grant.host)];
+    if (grant.host < own) {
+        r.port = group_.hostPorts[static_cast<size_t>(grant.host)];
+    } else {
+        // A room of another machine: its host takes the ticket from the shared directory.
+        const std::optional<RoomDirectory::RemoteHost> remote = group_.directory->Remote(grant.host);
+        if (!remote) return Fail(p, op, ErrorCode::NoSuchRoom, "the room's host is not running");
+        r.host = remote->address;
+        r.port = remote->port;
+        grant.node = remote->node;
+        grant.host = remote->host;
+    }
     r.ticket = group_.tickets->Issue(grant, now_);
     log_.Info(Describe(p) + " is sent to room host " + std::to_string(grant.host) + " for room '" +
               wire::Printable(grant.room) + "'");
@@ -1068,7 +1081,8 @@ void RoomService::SendToRoom(const Room& room, const wire::Message& m, PeerId ex
 void RoomService::SendRoomList(std::span<const PeerId> peers) {
     if (IsFront()) {
         wire::RoomList list;
-        const int hosts = static_cast<int>(group_.hostPorts.size());
+        const int hosts =
+            group_.directory->HostSlots(static_cast<int>(group_.hostPorts.size()));
         std::string why;
         std::vector<std::string> bad;  // logged after the directory is let go
         group_.directory->Visit(now_, [&](const DirectoryEntry& e) {
