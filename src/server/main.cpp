@@ -16,8 +16,8 @@
 #include "platform/log.h"
 #include "server/command_line.h"
 #include "server/host_group.h"
-#include "server/redis_directory.h"
 #include "server/metrics_page.h"
+#include "server/redis_directory.h"
 #include "server/server_host.h"
 #include "server/service_stats.h"
 
@@ -137,9 +137,7 @@ int main(int argc, char** argv) {
                 return 1;
             }
             o.address = command->advertise;
-            directoryLog.AddSink([&sink](const platform::LogEntry& e) {
-                sink({e.level, "room directory: " + e.text});
-            });
+            directoryLog.AddSink(sink);
             directory = std::make_unique<server::RedisDirectory>(o, directoryLog);
         }
         // After the directory: the group's threads are gone before it is.

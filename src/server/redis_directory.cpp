@@ -283,9 +283,10 @@ bool RedisDirectory::Sync(double now) {
         const int64_t wall = WallMs();
         const std::string ttl = Ms(options_.entrySeconds);
         const std::string nodes = Key("nodes", "");
-        if (!Command({"SET", Key("node:", options_.node), self, "PX", ttl})) return SetRemote({}), false;
-        if (!Command({"ZADD", nodes, std::to_string(wall + static_cast<int64_t>(
-                                                               options_.entrySeconds * 1000)),
+        if (!Command({"SET", Key("node:", options_.node), self, "PX", ttl}))
+            return SetRemote({}), false;
+        if (!Command({"ZADD", nodes,
+                      std::to_string(wall + static_cast<int64_t>(options_.entrySeconds * 1000)),
                       options_.node}) ||
             !Command({"ZREMRANGEBYSCORE", nodes, "-inf", std::to_string(wall)})) {
             return SetRemote({}), false;
@@ -364,8 +365,8 @@ void RedisDirectory::SetRemote(std::vector<DirectoryEntry> entries) {
     std::lock_guard lock(dataMutex_);
     auto same = [](const DirectoryEntry& a, const DirectoryEntry& b) {
         return a.name == b.name && a.host == b.host && a.playerCount == b.playerCount &&
-               a.maxPlayers == b.maxPlayers && a.isOpen == b.isOpen &&
-               a.isVisible == b.isVisible && a.theme == b.theme;
+               a.maxPlayers == b.maxPlayers && a.isOpen == b.isOpen && a.isVisible == b.isVisible &&
+               a.theme == b.theme;
     };
     if (std::equal(entries.begin(), entries.end(), remote_.begin(), remote_.end(), same)) return;
     remote_ = std::move(entries);
@@ -499,8 +500,7 @@ std::optional<RoomDirectory::RemoteHost> RedisDirectory::Remote(int host) {
     return h;
 }
 
-bool RedisDirectory::PutTicket(const std::string& key, const std::string& record,
-                               double seconds) {
+bool RedisDirectory::PutTicket(const std::string& key, const std::string& record, double seconds) {
     std::lock_guard lock(connectionMutex_);
     if (!up_) return false;
     std::optional<Reply> r = Command({"SET", Key("ticket:", key), record, "PX", Ms(seconds)});

@@ -87,7 +87,7 @@ class RedisDirectory final : public RoomDirectory, public TicketStore {
     // Runs one command (arguments as they are, never pasted into text); nothing when the
     // server is gone. The connection lock is held.
     std::optional<Reply> Command(const std::vector<std::string>& args);
-    bool Connect();  // the connection lock is held
+    bool Connect();                     // the connection lock is held
     void Lost(const std::string& why);  // the connection lock is held
     std::string Key(const std::string& kind, const std::string& name) const;
     std::string EncodeSelf(double now);
@@ -106,8 +106,8 @@ class RedisDirectory final : public RoomDirectory, public TicketStore {
 
     std::mutex connectionMutex_;
     redisContext* context_ = nullptr;
-    bool up_ = false;       // the connection works
-    bool wasUp_ = true;     // for saying once that it went away, and once that it is back
+    bool up_ = false;    // the connection works
+    bool wasUp_ = true;  // for saying once that it went away, and once that it is back
     std::set<std::string> claimedNames_;  // names this machine holds in the server
     std::set<std::string> badNodes_;      // records already logged as bad
 

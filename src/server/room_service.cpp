@@ -928,7 +928,8 @@ void RoomService::FrontRequest(Peer& p, Operation op, const std::string& name,
         r.port = group_.hostPorts[static_cast<size_t>(grant.host)];
     } else {
         // A room of another machine: its host takes the ticket from the shared directory.
-        const std::optional<RoomDirectory::RemoteHost> remote = group_.directory->Remote(grant.host);
+        const std::optional<RoomDirectory::RemoteHost> remote =
+            group_.directory->Remote(grant.host);
         if (!remote) return Fail(p, op, ErrorCode::NoSuchRoom, "the room's host is not running");
         r.host = remote->address;
         r.port = remote->port;
@@ -936,8 +937,9 @@ void RoomService::FrontRequest(Peer& p, Operation op, const std::string& name,
         grant.host = remote->host;
     }
     r.ticket = group_.tickets->Issue(grant, now_);
-    log_.Info(Describe(p) + " is sent to room host " + std::to_string(grant.host) + " for room '" +
-              wire::Printable(grant.room) + "'");
+    log_.Info(Describe(p) + " is sent to room host " + std::to_string(grant.host) +
+              (grant.node.empty() ? "" : " of machine '" + wire::Printable(grant.node) + "'") +
+              " for room '" + wire::Printable(grant.room) + "'");
     Send(p.id, r);
 }
 
@@ -1081,8 +1083,7 @@ void RoomService::SendToRoom(const Room& room, const wire::Message& m, PeerId ex
 void RoomService::SendRoomList(std::span<const PeerId> peers) {
     if (IsFront()) {
         wire::RoomList list;
-        const int hosts =
-            group_.directory->HostSlots(static_cast<int>(group_.hostPorts.size()));
+        const int hosts = group_.directory->HostSlots(static_cast<int>(group_.hostPorts.size()));
         std::string why;
         std::vector<std::string> bad;  // logged after the directory is let go
         group_.directory->Visit(now_, [&](const DirectoryEntry& e) {

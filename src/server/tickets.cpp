@@ -140,9 +140,8 @@ TicketBook::Verdict TicketBook::RedeemShared(const wire::Ticket& ticket, int hos
     uint64_t secret = 0;
     const bool read = in.Next(tag, 16) && tag == RECORD_TAG && in.Next(g.node, 256) &&
                       in.Next(g.host, 0, 1 << 16) && in.Next(op, 0, 255) &&
-                      in.Next(g.room, wire::MAX_ROOM_NAME_BYTES) &&
-                      in.Next(g.nickName, 1024) && in.Next(secret) &&
-                      in.Next(g.options.maxPlayers, 0, wire::MAX_ROOM_MEMBERS) &&
+                      in.Next(g.room, wire::MAX_ROOM_NAME_BYTES) && in.Next(g.nickName, 1024) &&
+                      in.Next(secret) && in.Next(g.options.maxPlayers, 0, wire::MAX_ROOM_MEMBERS) &&
                       in.Next(g.options.isVisible) && in.Next(g.options.isOpen) &&
                       in.Next(g.options.theme, wire::MAX_THEME_BYTES) &&
                       in.Next(g.expectedTheme, wire::MAX_THEME_BYTES) && in.AtEnd();

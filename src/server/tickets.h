@@ -86,8 +86,7 @@ class TicketBook {
     void Forget(double now);  // the lock is held
     // A ticket of this machine from the shared store, checked as network input.
     Verdict RedeemShared(const wire::Ticket& ticket, int host, wire::Operation operation,
-                         const std::string& room, const std::string& nickName,
-                         TicketGrant& grant);
+                         const std::string& room, const std::string& nickName, TicketGrant& grant);
 
     TicketStore* store_ = nullptr;
     std::string node_;

@@ -32,7 +32,11 @@ TEST(CommandLineTest, ReadsEveryOptionWithDefaultsForTheRest) {
                                  "--log-level",
                                  "warning",
                                  "--threads",
-                                 "3"},
+                                 "3",
+                                 "--directory",
+                                 "redis://10.0.0.9:6380",
+                                 "--advertise",
+                                 "play.example"},
                                 error);
     ASSERT_TRUE(all) << error;
     EXPECT_EQ(all->options.port, 9000);
@@ -45,6 +49,8 @@ TEST(CommandLineTest, ReadsEveryOptionWithDefaultsForTheRest) {
     EXPECT_EQ(all->options.limits.memoryBudgetBytes, size_t{64} * 1024 * 1024);
     EXPECT_EQ(all->logLevel, platform::LogLevel::Warning);
     EXPECT_EQ(all->threads, 3);
+    EXPECT_EQ(all->directory, "redis://10.0.0.9:6380");
+    EXPECT_EQ(all->advertise, "play.example");
 }
 
 TEST(CommandLineTest, RefusesBadOptionsWithAReason) {
@@ -64,6 +70,8 @@ TEST(CommandLineTest, RefusesBadOptionsWithAReason) {
         {{"--memory-budget", "x"}, "--memory-budget takes 16 to"},
         {{"--verbose"}, "unknown option: --verbose"},
         {{"--threads", "0"}, "--threads takes 1 to 256"},
+        {{"--directory", "10.0.0.9:6379", "--advertise", "a"}, "--directory takes redis://"},
+        {{"--directory", "redis://10.0.0.9:6379"}, "--directory needs --advertise"},
     };
     for (const Case& c : cases) {
         std::string error;

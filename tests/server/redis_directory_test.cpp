@@ -2,6 +2,8 @@
 // free port: each machine a lobby front and one room host as services on one clock, without
 // sockets, the directory copied out and in when the test says.
 
+#include "server/redis_directory.h"
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -20,7 +22,6 @@
 #include <unistd.h>
 
 #include "platform/log.h"
-#include "server/redis_directory.h"
 #include "server/room_service.h"
 #include "server/tickets.h"
 
@@ -328,4 +329,32 @@ TEST_F(RedisDirectoryTest, WithoutTheServerEachMachineServesItsOwnRoomsUntilItIs
     EXPECT_TRUE(a.capture.Contains(platform::LogLevel::Info, "is reachable again"));
     b.Tick();
     EXPECT_EQ(b.Listed(7), (Names{"yours", "mine", "later"}));
+}
+
+TEST(RedisDirectoryUrlTest, ReadsHostAndPortAndRefusesTheRest) {
+    struct Case {
+        const char* url;
+        const char* host;  // nullptr: refused
+        int port;
+    };
+    const Case cases[] = {
+        {"redis://10.0.0.9:6380", "10.0.0.9", 6380},
+        {"redis://directory", "directory", 6379},
+        {"redis://:6379", nullptr, 0},
+        {"redis://h:0", nullptr, 0},
+        {"redis://h:99999", nullptr, 0},
+        {"redis://h:12x", nullptr, 0},
+        {"http://h:6379", nullptr, 0},
+        {"redis://h/0:1", nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        std::string host, error;
+        int port = 0;
+        const bool ok = server::RedisDirectory::ParseUrl(c.url, host, port, error);
+        EXPECT_EQ(ok, c.host != nullptr) << c.url << ": " << error;
+        if (ok && c.host) {
+            EXPECT_EQ(host, c.host);
+            EXPECT_EQ(port, c.port);
+        }
+    }
 }
