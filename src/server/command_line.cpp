@@ -20,7 +20,7 @@ const char* Usage() {
            "       [--max-per-address N] [--max-pending-per-address N] [--max-queued-bytes B]\n"
            "       [--memory-budget MB] [--log-level info|warning|error] [--stats-every S]\n"
            "       [--metrics-port P] [--drain-seconds S] [--threads N] [--ws-port P]\n"
-           "       [--ws-origin ORIGIN]\n"
+           "       [--ws-origin ORIGIN] [--directory redis://HOST:PORT --advertise HOST]\n"
            "  --rejoin-grace S  seconds a dropped member's seat is held for it to rejoin "
            "(default 20; 0: off)\n"
            "  --max-per-address N  connections from one address at once (default 32)\n"
@@ -38,7 +38,11 @@ const char* Usage() {
            "  --ws-port P  also take WebSocket connections (the browser's) on TCP port P of the "
            "bind address, the room hosts on the ports after it (default: none)\n"
            "  --ws-origin ORIGIN  accept only WebSocket handshakes from this Origin, e.g. "
-           "https://play.example (default: any)\n";
+           "https://play.example (default: any)\n"
+           "  --directory redis://HOST:PORT  share the room directory with the other machines "
+           "of a fleet in that Redis server\n"
+           "  --advertise HOST  where the other machines send players to this one's room hosts "
+           "(needed with --directory)\n";
 }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
@@ -54,7 +58,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             a != "--max-per-address" && a != "--max-pending-per-address" &&
             a != "--max-queued-bytes" && a != "--memory-budget" && a != "--log-level" &&
             a != "--stats-every" && a != "--metrics-port" && a != "--drain-seconds" &&
-            a != "--threads" && a != "--ws-port" && a != "--ws-origin") {
+            a != "--threads" && a != "--ws-port" && a != "--ws-origin" && a != "--directory" &&
+            a != "--advertise") {
             error = "unknown option: " + a;
             return std::nullopt;
         }
@@ -140,6 +145,18 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             c.options.wsPort = static_cast<int>(n);
         } else if (a == "--ws-origin") {
             c.options.wsOrigin = v;
+        } else if (a == "--directory") {
+            if (v.rfind("redis://", 0) != 0) {
+                error = "--directory takes redis://HOST:PORT, not " + v;
+                return std::nullopt;
+            }
+            c.directory = v;
+        } else if (a == "--advertise") {
+            if (v.empty() || v.size() > 255) {
+                error = "--advertise takes a host name or address";
+                return std::nullopt;
+            }
+            c.advertise = v;
         } else {
             if (v == "info") {
                 c.logLevel = platform::LogLevel::Info;
@@ -152,6 +169,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 return std::nullopt;
             }
         }
+    }
+    if (!c.directory.empty() && c.advertise.empty()) {
+        error = "--directory needs --advertise HOST: where other machines send players";
+        return std::nullopt;
     }
     return c;
 }

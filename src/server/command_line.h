@@ -20,12 +20,19 @@ struct CommandLine {
     // Room hosts, each on a thread of its own behind a lobby front; 0: one per core. 1 is one
     // host with no front, as the game embeds it.
     int threads = 0;
+    // redis://HOST:PORT: the room directory shared with the other machines of a fleet; empty:
+    // this process's own.
+    std::string directory;
+    // The address clients are sent to for this machine's room hosts (empty: the one they
+    // reached the front at).
+    std::string advertise;
 };
 
 // Reads `[--port 7777] [--bind 127.0.0.1] [--max-rooms N] [--rejoin-grace S]
 // [--max-per-address N] [--max-pending-per-address N] [--max-queued-bytes B] [--memory-budget MB]
 // [--log-level info|warning|error] [--stats-every S] [--metrics-port P] [--drain-seconds S]
-// [--threads N] [--ws-port P] [--ws-origin ORIGIN]`
+// [--threads N] [--ws-port P] [--ws-origin ORIGIN] [--directory redis://HOST:PORT
+// --advertise HOST]`
 // (and --help); none on a bad option, with the reason in error.
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
                                             std::string& error);

@@ -27,6 +27,12 @@ void HostGroup::AttachLog(platform::Log& log, const std::string& who) {
     });
 }
 
+void HostGroup::UseDirectory(RoomDirectory* directory, TicketStore* tickets,
+                             const std::string& node) {
+    directory_ = directory ? directory : &localDirectory_;
+    tickets_.Share(tickets, node);
+}
+
 bool HostGroup::Start(const ServerOptions& options, int hosts, std::string& error,
                       const std::string& advertisedHost) {
     if (front_) {
@@ -62,7 +68,7 @@ bool HostGroup::Start(const ServerOptions& options, int hosts, std::string& erro
         ports.push_back(slot->port);
         if (options.wsPort >= 0) wsPorts.push_back(slot->host->wsPort());
         GroupRole role;
-        role.directory = &directory_;
+        role.directory = directory_;
         role.tickets = &tickets_;
         role.host = i;
         slot->host->service().JoinGroup(role);
@@ -77,12 +83,13 @@ bool HostGroup::Start(const ServerOptions& options, int hosts, std::string& erro
     }
     frontPort_ = front_->port();
     GroupRole role;
-    role.directory = &directory_;
+    role.directory = directory_;
     role.tickets = &tickets_;
     role.hostPorts = ports;
     role.hostWsPorts = wsPorts;
     role.advertisedHost = advertisedHost;
-    role.hostAlive = [this](int host) { return HostAlive(host); };
+    // Another machine's host is alive as long as the directory knows it.
+    role.hostAlive = [this](int host) { return host >= hostCount() || HostAlive(host); };
     front_->service().JoinGroup(role);
     for (auto& slot : hosts_) {
         Slot* s = slot.get();
@@ -108,7 +115,7 @@ void HostGroup::ServeHost(Slot& s) {
         s.log.Error("failed; its rooms are closed");
     }
     s.alive.store(false);
-    directory_.RemoveHost(s.number);
+    directory_->RemoveHost(s.number);
     try {
         s.host->service().CloseAll(wire::CloseCode::HostFailed, HOST_FAILED_REASON);
         s.host->Stop();
@@ -117,7 +124,7 @@ void HostGroup::ServeHost(Slot& s) {
     } catch (...) {
         s.log.Error("could not close its peers");
     }
-    directory_.RemoveHost(s.number);  // whatever it wrote while it closed
+    directory_->RemoveHost(s.number);  // whatever it wrote while it closed
     std::lock_guard lock(s.hostMutex);
     s.lastStats = s.host->stats().Read();
     s.host.reset();  // its port closes: nobody reaches a host that is gone

@@ -36,6 +36,9 @@ class HostGroup {
     // on a free port when options say 0), and starts serving; false with a reason when a port
     // cannot be had. advertisedHost is what clients are told to connect to (empty: the address
     // they reached the front at).
+    // Shares the room directory (and the tickets for other machines' hosts) with other
+    // machines instead of keeping it in memory; node is this machine's name there. Before Start.
+    void UseDirectory(RoomDirectory* directory, TicketStore* tickets, const std::string& node);
     bool Start(const ServerOptions& options, int hosts, std::string& error,
                const std::string& advertisedHost = "");
     // Closes every peer and ends the threads; also done by the destructor.
@@ -47,7 +50,7 @@ class HostGroup {
     int hostCount() const { return static_cast<int>(hosts_.size()); }
     uint16_t hostPort(int host) const;
     bool HostAlive(int host) const;
-    RoomDirectory& directory() { return directory_; }
+    RoomDirectory& directory() { return *directory_; }
     // Makes a host's loop throw at its next pass, as a fault would (for tests).
     void InjectFault(int host);
     // Drains every host and the front, each on its own thread: no new rooms, everyone told
@@ -81,7 +84,8 @@ class HostGroup {
 
     std::function<void(const platform::LogEntry&)> sink_;
     std::mutex logMutex_;
-    LocalRoomDirectory directory_;
+    LocalRoomDirectory localDirectory_;
+    RoomDirectory* directory_ = &localDirectory_;
     TicketBook tickets_;
     std::vector<std::unique_ptr<Slot>> hosts_;
     platform::Log frontLog_;

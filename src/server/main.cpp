@@ -8,6 +8,7 @@
 #include <csignal>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "server/command_line.h"
 #include "server/host_group.h"
 #include "server/metrics_page.h"
+#include "server/redis_directory.h"
 #include "server/server_host.h"
 #include "server/service_stats.h"
 
@@ -125,11 +127,33 @@ int main(int argc, char** argv) {
                           ? command->threads
                           : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 
-    if (hosts > 1) {
+    if (hosts > 1 || !command->directory.empty()) {
+        std::unique_ptr<server::RedisDirectory> directory;
+        platform::Log directoryLog;
+        if (!command->directory.empty()) {
+            server::RedisDirectory::Options o;
+            if (!server::RedisDirectory::ParseUrl(command->directory, o.host, o.port, error)) {
+                std::cerr << "homeward-server: " << error << "\n";
+                return 1;
+            }
+            o.address = command->advertise;
+            directoryLog.AddSink(sink);
+            directory = std::make_unique<server::RedisDirectory>(o, directoryLog);
+        }
+        // After the directory: the group's threads are gone before it is.
         server::HostGroup group(sink);
-        if (!group.Start(command->options, hosts, error)) {
+        if (directory) group.UseDirectory(directory.get(), directory.get(), directory->node());
+        if (!group.Start(command->options, hosts, error, command->advertise)) {
             std::cerr << "homeward-server: " << error << "\n";
             return 1;
+        }
+        if (directory) {
+            std::vector<uint16_t> ports;
+            for (int i = 0; i < group.hostCount(); ++i) ports.push_back(group.hostPort(i));
+            directory->SetHostPorts(ports);
+            directory->Start();
+            log.Info("room directory " + command->directory + " shared as machine '" +
+                     directory->node() + "', advertised as " + command->advertise);
         }
         std::signal(SIGINT, OnInterrupt);
         std::signal(SIGTERM, OnTerminate);
@@ -157,6 +181,7 @@ int main(int argc, char** argv) {
         served.waitAWhile = [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); };
         const int status = Serve(*command, log, served);
         group.Stop();
+        if (directory) directory->Stop();
         log.Info("homeward-server stopped");
         return status;
     }

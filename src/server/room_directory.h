@@ -52,6 +52,19 @@ class RoomDirectory {
     virtual std::optional<DirectoryEntry> Find(const std::string& name, double now) = 0;
     // A number that changes whenever a room is added, changed or taken out.
     virtual uint64_t Version() = 0;
+
+    // A directory shared by several machines numbers the other machines' room hosts after this
+    // one's own: the host numbers in use.
+    virtual int HostSlots(int own) { return own; }
+    // Where a client reaches a room host of another machine.
+    struct RemoteHost {
+        std::string node;  // the machine's name in the directory
+        int host = 0;      // its number there
+        std::string address;
+        uint16_t port = 0;
+    };
+    // The host of that number when it is another machine's (and still known).
+    virtual std::optional<RemoteHost> Remote(int /*host*/) { return std::nullopt; }
 };
 
 // Checks an entry read back from a directory as network input: a room name and theme within

@@ -827,7 +827,9 @@ bool RoomService::RouteInGroup(Peer& p, const wire::Message& m) {
 }
 
 int RoomService::LeastLoadedHost() {
-    const int hosts = static_cast<int>(group_.hostPorts.size());
+    // Rooms are made on this machine's hosts; other machines' rooms are only joined.
+    const int own = static_cast<int>(group_.hostPorts.size());
+    const int hosts = group_.directory->HostSlots(own);
     std::vector<long> load(static_cast<size_t>(hosts), 0);
     std::string why;
     group_.directory->Visit(now_, [&](const DirectoryEntry& e) {
@@ -837,7 +839,7 @@ int RoomService::LeastLoadedHost() {
         return true;
     });
     int best = -1;
-    for (int h = 0; h < hosts; ++h) {
+    for (int h = 0; h < own; ++h) {
         if (group_.hostAlive && !group_.hostAlive(h)) continue;
         if (best < 0 || load[static_cast<size_t>(h)] < load[static_cast<size_t>(best)]) best = h;
     }
@@ -850,7 +852,8 @@ void RoomService::FrontRequest(Peer& p, Operation op, const std::string& name,
     if (draining_ && (op == Operation::CreateRoom || op == Operation::JoinRandomRoom)) {
         return Fail(p, op, ErrorCode::ServiceClosing, SERVICE_CLOSING_REASON);
     }
-    const int hosts = static_cast<int>(group_.hostPorts.size());
+    const int own = static_cast<int>(group_.hostPorts.size());
+    const int hosts = group_.directory->HostSlots(own);
     std::string why;
     TicketGrant grant;
     grant.operation = op;
@@ -923,19 +926,36 @@ void RoomService::FrontRequest(Peer& p, Operation op, const std::string& name,
     r.operation = op;
     r.name = grant.room;
     r.host = group_.advertisedHost;
-    // A browser can only follow to a host's WebSocket port.
-    const auto h = static_cast<size_t>(grant.host);
-    if (transport_.IsWebSocketPeer(p.id)) {
-        if (h >= group_.hostWsPorts.size()) {
+    const bool browser = transport_.IsWebSocketPeer(p.id);
+    if (grant.host < own) {
+        // A browser can only follow to a host's WebSocket port.
+        const auto h = static_cast<size_t>(grant.host);
+        if (!browser) {
+            r.port = group_.hostPorts[h];
+        } else if (h < group_.hostWsPorts.size()) {
+            r.port = group_.hostWsPorts[h];
+        } else {
             return Fail(p, op, ErrorCode::InvalidRequest, "the room hosts take no WebSocket");
         }
-        r.port = group_.hostWsPorts[h];
     } else {
-        r.port = group_.hostPorts[h];
+        // The directory does not carry the other machines' WebSocket ports.
+        if (browser) {
+            return Fail(p, op, ErrorCode::NoSuchRoom,
+                        "the room is on another machine, which a browser is not sent to");
+        }
+        // A room of another machine: its host takes the ticket from the shared directory.
+        const std::optional<RoomDirectory::RemoteHost> remote =
+            group_.directory->Remote(grant.host);
+        if (!remote) return Fail(p, op, ErrorCode::NoSuchRoom, "the room's host is not running");
+        r.host = remote->address;
+        r.port = remote->port;
+        grant.node = remote->node;
+        grant.host = remote->host;
     }
     r.ticket = group_.tickets->Issue(grant, now_);
-    log_.Info(Describe(p) + " is sent to room host " + std::to_string(grant.host) + " for room '" +
-              wire::Printable(grant.room) + "'");
+    log_.Info(Describe(p) + " is sent to room host " + std::to_string(grant.host) +
+              (grant.node.empty() ? "" : " of machine '" + wire::Printable(grant.node) + "'") +
+              " for room '" + wire::Printable(grant.room) + "'");
     Send(p.id, r);
 }
 
@@ -1079,7 +1099,7 @@ void RoomService::SendToRoom(const Room& room, const wire::Message& m, PeerId ex
 wire::RoomList RoomService::CurrentRoomList() {
     if (IsFront()) {
         wire::RoomList list;
-        const int hosts = static_cast<int>(group_.hostPorts.size());
+        const int hosts = group_.directory->HostSlots(static_cast<int>(group_.hostPorts.size()));
         std::string why;
         std::vector<std::string> bad;  // logged after the directory is let go
         group_.directory->Visit(now_, [&](const DirectoryEntry& e) {

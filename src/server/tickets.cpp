@@ -1,8 +1,11 @@
 #include "server/tickets.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include <sys/random.h>
+
+#include "server/record_fields.h"
 
 namespace server {
 
@@ -21,7 +24,22 @@ bool SameSecret(uint64_t a, uint64_t b) {
     volatile uint64_t diff = a ^ b;
     return diff == 0;
 }
+// The key a ticket's record is kept under in the shared store: its first half, in hex. The
+// second half is in the record and compared when it is taken.
+std::string SharedKey(const wire::Ticket& t) {
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(Half(t, 0)));
+    return hex;
+}
+
+constexpr std::string_view RECORD_TAG = "ticket1";
 }  // namespace
+
+void TicketBook::Share(TicketStore* store, const std::string& node) {
+    std::lock_guard lock(mutex_);
+    store_ = store;
+    node_ = node;
+}
 
 const char* TicketBook::Describe(Verdict v) {
     switch (v) {
@@ -60,6 +78,24 @@ wire::Ticket TicketBook::Issue(const TicketGrant& grant, double now) {
         }
         id = Half(t, 0);
     } while (records_.count(id));
+    if (!grant.node.empty()) {
+        if (!store_) return t;
+        FieldWriter w;
+        w.Add(RECORD_TAG)
+            .Add(grant.node)
+            .Add(grant.host)
+            .Add(static_cast<int>(grant.operation))
+            .Add(grant.room)
+            .Add(grant.nickName)
+            .Add(Half(t, 8))
+            .Add(grant.options.maxPlayers)
+            .Add(grant.options.isVisible)
+            .Add(grant.options.isOpen)
+            .Add(grant.options.theme)
+            .Add(grant.expectedTheme);
+        store_->PutTicket(SharedKey(t), w.text(), TICKET_SECONDS);
+        return t;
+    }
     Record& r = records_[id];
     r.grant = grant;
     r.secret = Half(t, 8);
@@ -74,6 +110,9 @@ TicketBook::Verdict TicketBook::Redeem(const wire::Ticket& ticket, int host,
     std::lock_guard lock(mutex_);
     Forget(now);
     auto it = records_.find(Half(ticket, 0));
+    if (it == records_.end() && store_) {
+        return RedeemShared(ticket, host, operation, room, nickName, grant);
+    }
     if (it == records_.end() || !SameSecret(it->second.secret, Half(ticket, 8)))
         return Verdict::Forged;
     Record& r = it->second;
@@ -85,6 +124,34 @@ TicketBook::Verdict TicketBook::Redeem(const wire::Ticket& ticket, int host,
     if (r.grant.nickName != nickName) return Verdict::WrongMember;
     r.used = true;
     grant = r.grant;
+    return Verdict::Good;
+}
+
+TicketBook::Verdict TicketBook::RedeemShared(const wire::Ticket& ticket, int host,
+                                             wire::Operation operation, const std::string& room,
+                                             const std::string& nickName, TicketGrant& grant) {
+    // Taken once: a second showing finds nothing, as does one after the store's time is over.
+    const std::optional<std::string> record = store_->TakeTicket(SharedKey(ticket));
+    if (!record) return Verdict::Forged;
+    FieldReader in(*record);
+    std::string tag;
+    TicketGrant g;
+    int op = 0;
+    uint64_t secret = 0;
+    const bool read = in.Next(tag, 16) && tag == RECORD_TAG && in.Next(g.node, 256) &&
+                      in.Next(g.host, 0, 1 << 16) && in.Next(op, 0, 255) &&
+                      in.Next(g.room, wire::MAX_ROOM_NAME_BYTES) && in.Next(g.nickName, 1024) &&
+                      in.Next(secret) && in.Next(g.options.maxPlayers, 0, wire::MAX_ROOM_MEMBERS) &&
+                      in.Next(g.options.isVisible) && in.Next(g.options.isOpen) &&
+                      in.Next(g.options.theme, wire::MAX_THEME_BYTES) &&
+                      in.Next(g.expectedTheme, wire::MAX_THEME_BYTES) && in.AtEnd();
+    if (!read || !SameSecret(secret, Half(ticket, 8))) return Verdict::Forged;
+    g.operation = static_cast<wire::Operation>(op);
+    if (g.node != node_ || g.host != host) return Verdict::WrongHost;
+    if (g.room != room) return Verdict::WrongRoom;
+    if (g.operation != operation) return Verdict::WrongOperation;
+    if (g.nickName != nickName) return Verdict::WrongMember;
+    grant = g;
     return Verdict::Good;
 }
 

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -407,6 +408,78 @@ TEST(OnlineProgramTest, TwoProgramsMeetOnARoomHostBehindTheLobbyFront) {
     EXPECT_NE(Shared(a.out()).find("boardHash"), std::string::npos);
     EXPECT_TRUE(service.Heard("lobby front: peer")) << "the front sent them on";
     EXPECT_TRUE(service.Heard("is sent to room host"));
+}
+
+// A redis-server of the test's own on a free port, nothing kept on disk; port 0 when it is not
+// installed or did not start.
+class RedisProcess {
+  public:
+    RedisProcess() {
+        if (std::system("command -v redis-server >/dev/null 2>&1") != 0) return;
+        for (int attempt = 0; attempt < 5 && port_ == 0; ++attempt) {
+            const int port = 20000 + static_cast<int>((getpid() * 7 + attempt * 131) % 20000);
+            std::string p = std::to_string(port);
+            std::vector<std::string> args = {
+                "redis-server", "--port", p,           "--bind",   "127.0.0.1", "--save", "",
+                "--appendonly", "no",     "--logfile", "/dev/null"};
+            std::vector<char*> argv;
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            if (posix_spawnp(&pid_, "redis-server", nullptr, nullptr, argv.data(), environ) != 0) {
+                pid_ = -1;
+                return;
+            }
+            // redis-server that cannot bind its port exits at once; one that can stays.
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            if (waitpid(pid_, nullptr, WNOHANG) == 0) {
+                port_ = port;
+            } else {
+                pid_ = -1;
+            }
+        }
+    }
+    ~RedisProcess() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    RedisProcess(const RedisProcess&) = delete;
+    RedisProcess& operator=(const RedisProcess&) = delete;
+    int port() const { return port_; }
+
+  private:
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
+TEST(OnlineProgramTest, TwoProgramsOnTwoMachinesOfAFleetMeetInOneRoom) {
+#ifdef HOMEWARD_SANITIZED
+    GTEST_SKIP() << "bound by processor time under the sanitizers";
+#endif
+    RedisProcess redis;
+    if (redis.port() == 0) GTEST_SKIP() << "redis-server is not installed or did not start";
+    const std::vector<std::string> fleet = {
+        "--threads",   "2",
+        "--directory", "redis://127.0.0.1:" + std::to_string(redis.port()),
+        "--advertise", "127.0.0.1"};
+    ServerProcess one(fleet);
+    ServerProcess two(fleet);
+    ASSERT_GT(one.port(), 0) << "homeward-server did not start";
+    ASSERT_GT(two.port(), 0) << "homeward-server did not start";
+    const std::string common =
+        "--headless --play online --players 2 --autoplay --speed 30 --max-seconds 100 --server ";
+    Running a(common + one.address() + " --name a --seed 1");
+    // The room a makes reaches the other machine's lobby within a copy of the directory.
+    std::this_thread::sleep_for(seconds(2));
+    Running b(common + two.address() + " --name b --seed 2");
+    for (Running* p : {&a, &b}) {
+        SCOPED_TRACE(p == &a ? "a" : "b");
+        ASSERT_TRUE(p->EndsBy(Clock::now() + seconds(110))) << p->out();
+        EXPECT_EQ(p->status(), 0) << p->out();
+    }
+    EXPECT_EQ(Shared(a.out()), Shared(b.out()));
+    EXPECT_NE(Shared(a.out()).find("boardHash"), std::string::npos);
+    EXPECT_TRUE(two.Heard("of machine '")) << "the second machine sent b to the first";
 }
 
 // Whether the record holds a move yet.

@@ -38,7 +38,11 @@ TEST(CommandLineTest, ReadsEveryOptionWithDefaultsForTheRest) {
                                  "--ws-port",
                                  "7780",
                                  "--ws-origin",
-                                 "https://play.example"},
+                                 "https://play.example",
+                                 "--directory",
+                                 "redis://10.0.0.9:6380",
+                                 "--advertise",
+                                 "play.example"},
                                 error);
     ASSERT_TRUE(all) << error;
     EXPECT_EQ(all->options.port, 9000);
@@ -53,6 +57,8 @@ TEST(CommandLineTest, ReadsEveryOptionWithDefaultsForTheRest) {
     EXPECT_EQ(all->threads, 3);
     EXPECT_EQ(all->options.wsPort, 7780);
     EXPECT_EQ(all->options.wsOrigin, "https://play.example");
+    EXPECT_EQ(all->directory, "redis://10.0.0.9:6380");
+    EXPECT_EQ(all->advertise, "play.example");
 }
 
 TEST(CommandLineTest, RefusesBadOptionsWithAReason) {
@@ -74,6 +80,8 @@ TEST(CommandLineTest, RefusesBadOptionsWithAReason) {
         {{"--ws-origin"}, "--ws-origin needs a value"},
         {{"--verbose"}, "unknown option: --verbose"},
         {{"--threads", "0"}, "--threads takes 1 to 256"},
+        {{"--directory", "10.0.0.9:6379", "--advertise", "a"}, "--directory takes redis://"},
+        {{"--directory", "redis://10.0.0.9:6379"}, "--directory needs --advertise"},
     };
     for (const Case& c : cases) {
         std::string error;
