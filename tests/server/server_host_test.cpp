@@ -55,7 +55,7 @@ wire::Bytes Oversized() {
 
 wire::Bytes Truncated() {
     wire::Bytes b = wire::Encode(wire::CreateRoom{"a room", {}});
-    b.resize(b.size() - 3);
+    b.erase(b.end() - std::min<std::ptrdiff_t>(3, std::ssize(b)), b.end());
     return b;
 }
 
