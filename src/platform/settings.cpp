@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>  // Required for: getenv() [Used in UserConfigFolder(), UserDataFolder()]
 #include <cstring>
 #include <filesystem>
@@ -206,6 +207,23 @@ bool IsAdvertisingAppKey(std::string_view text) {
         if (!IsLowerHex(c)) return false;
     }
     return true;
+}
+
+std::string PrintableAddress(const std::string& text) {
+    constexpr size_t LONGEST = 120;
+    std::string out;
+    for (size_t i = 0; i < text.size() && i < LONGEST; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7f && c != '\\' && c != '"') {
+            out += static_cast<char>(c);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+        }
+    }
+    if (text.size() > LONGEST) out += "...";
+    return out;
 }
 
 bool IsWebAddress(std::string_view text) {

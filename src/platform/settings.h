@@ -53,6 +53,8 @@ std::string StorePageOfApp(std::string_view storeAddress, std::string_view packa
 bool IsAdvertisingAppKey(std::string_view text);
 // An http(s) address with a host and only characters that are safe to hand to a browser.
 bool IsWebAddress(std::string_view text);
+// An address as it may be written to a log line: printable ASCII, the rest escaped, cut short.
+std::string PrintableAddress(const std::string& text);
 // An http(s) address of a host alone (a trailing "/" is allowed).
 bool IsStoreAddress(std::string_view text);
 // Dot-separated names of letters, digits and '_', each starting with a letter; at least two.

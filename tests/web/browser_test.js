@@ -12,19 +12,11 @@
 "use strict";
 
 const fs = require("fs");
-const http = require("http");
-const os = require("os");
 const path = require("path");
 const { execFileSync } = require("child_process");
-const puppeteer = require("puppeteer-core");
 
-const ROOT = path.resolve(__dirname, "../..");
-const SITE = path.join(ROOT, "build/web");
+const { ROOT, SITE, option, serve, launch } = require("./harness");
 
-function option(name, fallback) {
-  const i = process.argv.indexOf(name);
-  return i >= 0 ? process.argv[i + 1] : fallback;
-}
 
 const query = option("--query", "play=vsai&players=2&seed=5&autoplay=1&speed=40");
 const timeoutSeconds = Number(option("--timeout", "300"));
@@ -33,25 +25,7 @@ const atFrame = Number(option("--at-frame", "120"));
 const measureSeconds = Number(option("--measure", "0"));
 const desktop = option("--expect-hash-of", null);
 
-const TYPES = {
-  ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
-  ".ttf": "font/ttf",
-};
 
-function serve() {
-  const server = http.createServer((req, res) => {
-    const name = decodeURIComponent(new URL(req.url, "http://x").pathname);
-    const file = path.join(SITE, path.normalize(name === "/" ? "/index.html" : name));
-    if (!file.startsWith(SITE) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-      res.writeHead(404);
-      res.end();
-      return;
-    }
-    res.writeHead(200, { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream" });
-    fs.createReadStream(file).pipe(res);
-  });
-  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
-}
 
 function fail(message) {
   console.error("browser test: " + message);
@@ -64,18 +38,7 @@ async function main() {
     return;
   }
   const server = await serve();
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "homeward-chromium-"));
-  const browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
-    headless: true,
-    userDataDir: profile,
-    args: [
-      "--no-sandbox", "--no-first-run", "--no-default-browser-check",
-      "--autoplay-policy=no-user-gesture-required",
-      "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
-      "--window-size=720,1280",
-    ],
-  });
+  const browser = await launch(720, 1280);
   const lines = [];
   const errors = [];
   const warnings = [];
@@ -143,7 +106,6 @@ async function main() {
   } finally {
     await browser.close();
     server.close();
-    fs.rmSync(profile, { recursive: true, force: true });
   }
   for (const w of warnings) console.log("browser test: console warning: " + w);
   for (const e of errors) fail("console: " + e);

@@ -10,41 +10,16 @@
 const crypto = require("crypto");
 const fs = require("fs");
 const http = require("http");
-const os = require("os");
 const path = require("path");
 const { spawn } = require("child_process");
-const puppeteer = require("puppeteer-core");
 
-const ROOT = path.resolve(__dirname, "../..");
-const SITE = path.join(ROOT, "build/web");
+const { ROOT, SITE, option, serve, launch } = require("./harness");
 const [desktop, serverProgram] = process.argv.slice(2, 4);
 
-function option(name, fallback) {
-  const i = process.argv.indexOf(name);
-  return i >= 0 ? process.argv[i + 1] : fallback;
-}
 const speed = option("--speed", "30");
 const timeoutSeconds = Number(option("--timeout", "240"));
 
-const TYPES = {
-  ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
-  ".ttf": "font/ttf",
-};
 
-function serve() {
-  const server = http.createServer((req, res) => {
-    const name = decodeURIComponent(new URL(req.url, "http://x").pathname);
-    const file = path.join(SITE, path.normalize(name === "/" ? "/index.html" : name));
-    if (!file.startsWith(SITE) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-      res.writeHead(404);
-      res.end();
-      return;
-    }
-    res.writeHead(200, { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream" });
-    fs.createReadStream(file).pipe(res);
-  });
-  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
-}
 
 // The smallest WebSocket peer that lies: it takes the page's handshake and sends one binary
 // message that is no protocol message (a fixture for the page's side only; the service's
@@ -143,15 +118,7 @@ async function main() {
   const service = await startService();
   const site = await serve();
   const base = `http://127.0.0.1:${site.address().port}`;
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "homeward-chromium-"));
-  const browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
-    headless: true,
-    userDataDir: profile,
-    args: ["--no-sandbox", "--no-first-run", "--no-default-browser-check",
-           "--autoplay-policy=no-user-gesture-required", "--use-angle=swiftshader",
-           "--enable-unsafe-swiftshader", "--window-size=720,1280"],
-  });
+  const browser = await launch(720, 1280);
   try {
     const started = Date.now();
     const desk = runDesktop(service.enet);
@@ -217,7 +184,6 @@ async function main() {
     await browser.close();
     site.close();
     service.child.kill("SIGINT");
-    fs.rmSync(profile, { recursive: true, force: true });
   }
   if (!failed) console.log("online test: passed");
 }

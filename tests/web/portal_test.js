@@ -9,40 +9,14 @@
 "use strict";
 
 const fs = require("fs");
-const http = require("http");
-const os = require("os");
 const path = require("path");
-const puppeteer = require("puppeteer-core");
 
-const ROOT = path.resolve(__dirname, "../..");
-const SITE = path.join(ROOT, "build/web");
+const { ROOT, SITE, option, serve, launch } = require("./harness");
 
-function option(name, fallback) {
-  const i = process.argv.indexOf(name);
-  return i >= 0 ? process.argv[i + 1] : fallback;
-}
 const screenshot = option("--screenshot", null);
 const timeoutSeconds = Number(option("--timeout", "120"));
 
-const TYPES = {
-  ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
-  ".ttf": "font/ttf",
-};
 
-function serve() {
-  const server = http.createServer((req, res) => {
-    const name = decodeURIComponent(new URL(req.url, "http://x").pathname);
-    const file = path.join(SITE, path.normalize(name));
-    if (!file.startsWith(SITE) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-      res.writeHead(404);
-      res.end();
-      return;
-    }
-    res.writeHead(200, { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream" });
-    fs.createReadStream(file).pipe(res);
-  });
-  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
-}
 
 let failures = 0;
 function fail(message) {
@@ -83,14 +57,7 @@ async function main() {
     return;
   }
   const server = await serve();
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "homeward-chromium-"));
-  const browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
-    headless: true,
-    userDataDir: profile,
-    args: ["--no-sandbox", "--no-first-run", "--no-default-browser-check",
-           "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--window-size=1280,800"],
-  });
+  const browser = await launch(1280, 800);
   const lines = [];
   const errors = [];
   let expected = [];  // error lines the test provokes on purpose
@@ -220,7 +187,6 @@ async function main() {
   } finally {
     await browser.close();
     server.close();
-    fs.rmSync(profile, { recursive: true, force: true });
   }
   if (process.argv.includes("--verbose")) for (const l of lines) console.log("  | " + l);
   for (const e of errors) fail("console: " + e);

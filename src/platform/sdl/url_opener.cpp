@@ -15,23 +15,6 @@ bool OpenUrl(const std::string& url, std::string& why) {
     return false;
 }
 
-std::string PrintableAddress(const std::string& text) {
-    constexpr size_t LONGEST = 120;
-    std::string out;
-    for (size_t i = 0; i < text.size() && i < LONGEST; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c < 0x7f && c != '\\' && c != '"') {
-            out += static_cast<char>(c);
-        } else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02x", c);
-            out += hex;
-        }
-    }
-    if (text.size() > LONGEST) out += "...";
-    return out;
-}
-
 std::function<void(const std::string&)> UrlOpener(Log& log, bool browser) {
     return [&log, browser](const std::string& url) {
         if (!IsWebAddress(url)) {

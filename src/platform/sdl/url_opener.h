@@ -17,7 +17,4 @@ bool OpenUrl(const std::string& url, std::string& why);
 // the opener.
 std::function<void(const std::string&)> UrlOpener(Log& log, bool browser);
 
-// An address as it may be written to a log line: printable ASCII, the rest escaped, cut short.
-std::string PrintableAddress(const std::string& text);
-
 }  // namespace platform::sdl

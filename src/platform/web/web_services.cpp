@@ -42,30 +42,12 @@ EM_JS(int, hw_encode_jpeg, (const uint8_t* rgba, int width, int height, double q
 });
 // clang-format on
 
-// An address as it may be written to a log line: printable ASCII, the rest escaped, cut short.
-std::string Printable(const std::string& text) {
-    constexpr size_t LONGEST = 120;
-    std::string out;
-    for (size_t i = 0; i < text.size() && i < LONGEST; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c < 0x7f && c != '\\' && c != '"') {
-            out += static_cast<char>(c);
-        } else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02x", c);
-            out += hex;
-        }
-    }
-    if (text.size() > LONGEST) out += "...";
-    return out;
-}
-
 }  // namespace
 
 std::function<void(const std::string&)> UrlOpener(Log& log, bool browser) {
     return [&log, browser](const std::string& url) {
         if (!IsWebAddress(url)) {
-            log.Warning("Not opening \"" + Printable(url) + "\": it is no web address");
+            log.Warning("Not opening \"" + PrintableAddress(url) + "\": it is no web address");
             return;
         }
         if (!browser) {
