@@ -2,6 +2,8 @@
 
 // A bare ENet client that speaks the wire protocol by hand, or misspeaks it on purpose.
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -106,5 +108,23 @@ class HalfOpenConnects {
   private:
     ENetHost* host_ = nullptr;
 };
+
+// A call over the service's message limit.
+inline platform::net::wire::Bytes Oversized() {
+    namespace wire = platform::net::wire;
+    wire::Call call;
+    call.viewId = 1;
+    call.name = "Big";
+    call.args.push_back(wire::Bytes(70 * 1024, 7));
+    return wire::Encode(call);
+}
+
+// A message cut short of its end.
+inline platform::net::wire::Bytes Truncated() {
+    namespace wire = platform::net::wire;
+    wire::Bytes b = wire::Encode(wire::CreateRoom{"a room", {}});
+    b.erase(b.end() - std::min<std::ptrdiff_t>(3, std::ssize(b)), b.end());
+    return b;
+}
 
 }  // namespace nettest

@@ -16,7 +16,9 @@ using namespace platform;
 using namespace platform::net;
 namespace wire = platform::net::wire;
 using nettest::Member;
+using nettest::Oversized;
 using nettest::RawPeer;
+using nettest::Truncated;
 
 namespace {
 
@@ -44,20 +46,6 @@ class ServerHostTest : public nettest::NetFixture {
         return p;
     }
 };
-
-wire::Bytes Oversized() {
-    wire::Call call;
-    call.viewId = 1;
-    call.name = "Big";
-    call.args.push_back(wire::Bytes(70 * 1024, 7));
-    return wire::Encode(call);
-}
-
-wire::Bytes Truncated() {
-    wire::Bytes b = wire::Encode(wire::CreateRoom{"a room", {}});
-    b.erase(b.end() - std::min<std::ptrdiff_t>(3, std::ssize(b)), b.end());
-    return b;
-}
 
 }  // namespace
 

@@ -20,7 +20,9 @@
 using namespace platform;
 using namespace platform::net;
 namespace wire = platform::net::wire;
+using nettest::Oversized;
 using nettest::RawPeer;
+using nettest::Truncated;
 
 namespace {
 
@@ -106,20 +108,6 @@ class WebSocketHostTest : public nettest::NetFixture {
         return p;
     }
 };
-
-wire::Bytes Oversized() {
-    wire::Call call;
-    call.viewId = 1;
-    call.name = "Big";
-    call.args.push_back(wire::Bytes(70 * 1024, 7));
-    return wire::Encode(call);
-}
-
-wire::Bytes Truncated() {
-    wire::Bytes b = wire::Encode(wire::CreateRoom{"a room", {}});
-    b.resize(b.size() - 3);
-    return b;
-}
 
 TEST_F(WebSocketHostTest, WhatAPeerMayNotSendClosesItAloneWithAReason) {
     struct Case {
