@@ -41,9 +41,8 @@ double Now() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-constexpr const char* DRAIN_NOTICE =
-    "The room service is closing for maintenance. Your match can finish; new matches are not "
-    "started.";
+// One line of the lobby (and of a log): what a member is told when the service starts to drain.
+constexpr const char* DRAIN_NOTICE = "The room service closes soon: no new matches.";
 
 // What the serve loop needs of one host or of a group of them.
 struct Served {
