@@ -95,28 +95,4 @@ std::vector<uint8_t> EncodeJpeg(const Texture& picture, int quality) {
     return out;
 }
 
-std::string Base64Encode(std::span<const uint8_t> bytes) {
-    static constexpr char ALPHABET[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    size_t i = 0;
-    for (; i + 3 <= bytes.size(); i += 3) {
-        const uint32_t n = (bytes[i] << 16) | (bytes[i + 1] << 8) | bytes[i + 2];
-        out += ALPHABET[(n >> 18) & 63];
-        out += ALPHABET[(n >> 12) & 63];
-        out += ALPHABET[(n >> 6) & 63];
-        out += ALPHABET[n & 63];
-    }
-    if (i < bytes.size()) {
-        const bool two = i + 1 < bytes.size();
-        const uint32_t n = (bytes[i] << 16) | (two ? bytes[i + 1] << 8 : 0);
-        out += ALPHABET[(n >> 18) & 63];
-        out += ALPHABET[(n >> 12) & 63];
-        out += two ? ALPHABET[(n >> 6) & 63] : '=';
-        out += '=';
-    }
-    return out;
-}
-
 }  // namespace platform
